@@ -1,0 +1,77 @@
+// The browser: start-up, the command loop and shutdown, the entry view and every command.
+// Its program-wide state lives here under its own names; entry numbers are 1-based and unsigned.
+// Screen positions are 1-based, column first.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/one_based.h"
+#include "platform/pc.h"
+#include "platform/short_string.h"
+#include "platform/text_file.h"
+#include "store/entry_store.h"
+
+class TextScreen;
+class LineInput;
+
+class Browser {
+ public:
+  Browser(Pc& pc, EntryStore& store, TextScreen& screen, LineInput& input)
+      : pc_(pc), store_(store), screen_(screen), input_(input) {}
+
+  // Shared state.
+  uint16_t CurrentEntry = 1;
+  uint16_t EntryCount = 0;
+  CategoryStartArray CategoryStart;
+  OneBased<ShortString<40>, 11> CategoryName;
+  ShortString<40> TitleText;
+  ShortString<40> SubtitleText;
+  uint8_t BrightFg = 0, SelectBg = 0, ItemFg = 0, PanelBg = 0, AccentFg = 0;
+  uint8_t StartupAttribute = 0;
+  uint8_t HighlightAttribute = 0;
+  uint8_t MenuChoice = 1;
+  bool GlobalSearch = true;
+  uint16_t SearchEntry = 1;
+  uint16_t SearchLine = 0;
+  ShortString<80> SearchText;
+  ShortString<80> SearchKey;
+  ShortString<80> SaveFileName;
+  ShortString<5> GotoText = "1";
+  bool RepeatSearch = false;
+  uint8_t LastExitKey = 0;
+  TextFile PrinterDevice;
+
+  // Layout of the entry last drawn.
+  uint8_t TitleColumn = 0, BodyColumn = 0, TopRow = 0;
+
+  // Start-up, command loop and shutdown.
+  void OpenPrinterDevice();
+  void Startup();
+  void CommandLoop();
+  void Shutdown();
+
+  // Entry view.
+  void DrawEntry();
+  void DrawBars();
+  static ShortString<255> NumberText(int32_t value, int16_t width);
+
+  // Category menu.
+  uint8_t MenuWidth = 0, MenuLeft = 0;
+  void MenuCommand();
+  void DrawItem();
+  void DrawSelectedItem();
+  static uint8_t ItemRow(uint8_t item);
+
+  // Information panel.
+  void InfoCommand();
+
+ private:
+  void ShowEntry();
+  void QuitConfirmation();
+
+  Pc& pc_;
+  EntryStore& store_;
+  TextScreen& screen_;
+  LineInput& input_;
+};

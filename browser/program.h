@@ -1,0 +1,28 @@
+// One program on one PC: the four subsystems wired together.
+#pragma once
+
+#include "browser/browser.h"
+#include "input/line_input.h"
+#include "platform/pc.h"
+#include "screen/text_screen.h"
+#include "store/entry_store.h"
+
+struct Program {
+  explicit Program(Pc& pc, const StoreData& data = BuiltInStore())
+      : pc(pc), store(data), screen(pc), input(pc, screen), browser(pc, store, screen, input) {}
+
+  // The start order up to the browser: console driver, printer device, screen detection, panels, line input.
+  void Start() {
+    pc.Console().Start();
+    browser.OpenPrinterDevice();
+    screen.DetectScreen();
+    screen.StartPanels();
+    input.InitLineInput();
+  }
+
+  Pc& pc;
+  EntryStore store;
+  TextScreen screen;
+  LineInput input;
+  Browser browser;
+};

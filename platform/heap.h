@@ -1,0 +1,27 @@
+// The panel heap: the 10,000 bytes from which panels take their saved areas.
+// Running out ends the program with the run time's heap-overflow error, code 203.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class Pc;
+
+class PanelHeap {
+ public:
+  static constexpr std::size_t Budget = 10000;
+  static constexpr int OverflowExitCode = 203;
+
+  explicit PanelHeap(Pc& pc) : pc_(pc) {}
+  PanelHeap(const PanelHeap&) = delete;
+  PanelHeap& operator=(const PanelHeap&) = delete;
+
+  // A zeroed block of size bytes; never returns when the budget is spent.
+  uint8_t* Allocate(std::size_t size);
+  void Free(uint8_t* block, std::size_t size);
+  std::size_t Used() const { return used_; }
+
+ private:
+  Pc& pc_;
+  std::size_t used_ = 0;
+};

@@ -1,0 +1,56 @@
+// What our PC stands on: the terminal front end in the real program, the test host in tests.
+// The PC calls it when it needs the outside world; the program above the PC never sees it.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "platform/text_page.h"
+
+// The keyboard buffer as the console driver delivers it: an extended key is 0 followed by its scan code.
+class KeyQueue {
+ public:
+  void PushChar(uint8_t ch) {
+    if (ch == 0) return;  // a character 0 would read as an extended key
+    bytes_.push_back(ch);
+  }
+  void PushExtended(uint8_t scanCode) {
+    bytes_.push_back(0);
+    bytes_.push_back(scanCode);
+  }
+  bool Empty() const { return bytes_.empty(); }
+  uint8_t Pop() {
+    uint8_t b = bytes_.front();
+    bytes_.pop_front();
+    return b;
+  }
+  std::size_t Size() const { return bytes_.size(); }
+
+ private:
+  std::deque<uint8_t> bytes_;
+};
+
+// Where the cursor stands (1-based) and how it looks.
+struct CursorView {
+  int Column = 1;
+  int Row = 1;
+  bool Visible = true;
+  uint8_t StartLine = 6;
+  uint8_t EndLine = 7;
+  uint8_t CellHeight = 8;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Shows the page and the cursor; called before every wait.
+  virtual void Present(const TextPage& page, const CursorView& cursor) = 0;
+  // Blocks until input arrives (or an event the host handles itself) and queues what was typed.
+  virtual void WaitForInput(KeyQueue& keys) = 0;
+  // Queues whatever input is already there, without waiting.
+  virtual void PollInput(KeyQueue& keys) = 0;
+  virtual void Pause(unsigned milliseconds) = 0;
+  // Ends the program: restores whatever the host changed, writes the message (if any) and exits.
+  [[noreturn]] virtual void Terminate(int exitCode, std::string_view message) = 0;
+};

@@ -1,0 +1,127 @@
+// BIOS, DOS and port answers of our PC. A service the profile's adapter lacks leaves the registers alone.
+#include "platform/pc.h"
+
+#include <cstdlib>
+#include <string>
+
+Pc::Pc(Host& host, const DisplayProfile& profile, PrinterPort& printer)
+    : host_(host), profile_(profile), printer_(printer), console_(*this), files_(*this), heap_(*this) {
+  CursorShape = profile_.Monochrome() ? 0x0B0C : 0x0607;
+  for (int offset = 0; offset < static_cast<int>(TextPage::Size); offset += 2) {
+    page_.Write(offset, ' ');
+    page_.Write(offset + 1, 0x07);
+  }
+}
+
+void Pc::Int10(Registers& r) {
+  switch (r.ah()) {
+    case 0x01:
+      CursorShape = r.cx;
+      break;
+    case 0x02:
+      CursorRow0 = r.dh();
+      CursorColumn0 = r.dl();
+      break;
+    case 0x03:
+      r.setDh(CursorRow0);
+      r.setDl(CursorColumn0);
+      r.cx = CursorShape;
+      break;
+    case 0x0F:
+      r.setAl(profile_.VideoMode);
+      r.setAh(80);
+      r.setBh(0);
+      break;
+    case 0x1A:
+      if (r.al() == 0x00 && profile_.CombinationCode) {
+        r.setAl(0x1A);
+        r.setBl(*profile_.CombinationCode);
+        r.setBh(0x00);
+      }
+      break;
+    case 0x12:
+      if (r.bl() == 0x10 && profile_.EgaDisplayMode) {
+        r.setBh(*profile_.EgaDisplayMode);
+        r.setBl(0x03);  // 256 KB of video memory
+        r.cx = 0x0009;  // feature bits and switch settings
+      } else if (r.bl() == 0x32 && profile_.AnswersVideoAddressing) {
+        r.setAl(0x12);
+      }
+      break;
+    case 0x1C:
+      if (r.al() == 0x00 && profile_.AnswersStateSize) {
+        r.setAl(0x1C);
+        r.bx = 0x000C;  // 64-byte blocks needed for all states
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Pc::Int11(Registers& r) { r.ax = profile_.Equipment; }
+
+void Pc::Int17(Registers& r) {
+  if (r.ah() == 0x02 && r.dx == 0) r.setAh(printer_.Status());
+}
+
+void Pc::Int21(Registers& r) {
+  uint16_t word = 0;
+  if (r.ax == 0x4400 && files_.DeviceInformation(r.bx, word)) {
+    r.dx = word;
+  } else if (r.ax == 0x4401 && files_.SetDeviceInformation(r.bx, r.dx)) {
+  } else if (r.ah() == 0x44) {
+    r.ax = 6;  // invalid handle
+  }
+}
+
+void Pc::Int28() {
+  Idle();
+}
+
+// The status port's bits move with every read, so a retrace wait always ends:
+// bit 0 (retrace) is set on two reads in five, bit 3 (vertical retrace) on one read in five hundred.
+uint8_t Pc::InPort(uint16_t port) {
+  if (port != StatusPort) return 0xFF;
+  unsigned long n = statusPortReads_++;
+  uint8_t status = 0;
+  if (n % 5 >= 3) status |= 0x01;
+  if (n % 500 == 499) status |= 0x09;
+  return status;
+}
+
+CursorView Pc::Cursor() const {
+  CursorView view;
+  view.Column = CursorColumn0 + 1;
+  view.Row = CursorRow0 + 1;
+  uint8_t start = CursorShape >> 8;
+  view.Visible = (start & 0x20) == 0;
+  view.StartLine = start & 0x1F;
+  view.EndLine = CursorShape & 0x1F;
+  view.CellHeight = profile_.CellHeight;
+  return view;
+}
+
+void Pc::Present() { host_.Present(page_, Cursor()); }
+
+void Pc::Idle() {
+  ++idleCalls_;
+  if (printerPending_) {
+    printer_.EndJob();
+    printerPending_ = false;
+  }
+  Present();
+  if (keys_.Empty()) host_.WaitForInput(keys_);
+}
+
+void Pc::Exit(int code) {
+  if (printerPending_) printer_.EndJob();
+  Present();
+  host_.Terminate(code, "");
+  std::abort();  // a host that returns from Terminate leaves nothing sensible to go on with
+}
+
+void Pc::RunError(int code) {
+  host_.Terminate(code, code == PanelHeap::OverflowExitCode ? "Heap overflow" : "Runtime error " + std::to_string(code));
+  std::abort();
+}

@@ -1,0 +1,79 @@
+// Our PC: the text page, the BIOS and port answers of its display profile, the console driver,
+// DOS text files, the printer port and the panel heap, all in ordinary memory.
+// BIOS positions are 0-based as the BIOS gives them; everything the console offers is 1-based.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/console.h"
+#include "platform/display_profile.h"
+#include "platform/heap.h"
+#include "platform/host.h"
+#include "platform/printer_port.h"
+#include "platform/registers.h"
+#include "platform/text_file.h"
+#include "platform/text_page.h"
+
+class Pc {
+ public:
+  static constexpr uint16_t StatusPort = 0x3DA;
+
+  Pc(Host& host, const DisplayProfile& profile, PrinterPort& printer);
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  TextPage& Page() { return page_; }
+  const TextPage& Page() const { return page_; }
+  ConsoleDriver& Console() { return console_; }
+  DosFiles& Files() { return files_; }
+  PanelHeap& Heap() { return heap_; }
+  PrinterPort& Printer() { return printer_; }
+  KeyQueue& Keys() { return keys_; }
+  Host& HostSide() { return host_; }
+  const DisplayProfile& Profile() const { return profile_; }
+
+  void Int10(Registers& r);  // video services
+  void Int11(Registers& r);  // equipment list
+  void Int17(Registers& r);  // printer services
+  void Int21(Registers& r);  // DOS: device information only
+  void Int28();              // DOS idle: presents the page and sleeps until a key is there
+
+  uint8_t InPort(uint16_t port);
+  void DisableInterrupts() { ++interruptsDisabled_; }
+  void EnableInterrupts() { ++interruptsEnabled_; }
+
+  // The BIOS cursor as the host shows it.
+  CursorView Cursor() const;
+  void Present();
+  // Waits for input through the host after presenting the page.
+  void Idle();
+
+  [[noreturn]] void Exit(int code);
+  [[noreturn]] void RunError(int code);
+
+  void PrinterUsed() { printerPending_ = true; }
+
+  // Counters for tests and benchmarks.
+  unsigned long StatusPortReads() const { return statusPortReads_; }
+  unsigned long InterruptsDisabledCount() const { return interruptsDisabled_; }
+  unsigned long InterruptsEnabledCount() const { return interruptsEnabled_; }
+  unsigned long IdleCalls() const { return idleCalls_; }
+
+  // BIOS cursor state, 0-based position and the shape register pair.
+  uint8_t CursorColumn0 = 0, CursorRow0 = 0;
+  uint16_t CursorShape = 0x0607;
+
+ private:
+  Host& host_;
+  DisplayProfile profile_;
+  PrinterPort& printer_;
+  TextPage page_;
+  KeyQueue keys_;
+  ConsoleDriver console_;
+  DosFiles files_;
+  PanelHeap heap_;
+  bool printerPending_ = false;
+  unsigned long statusPortReads_ = 0;
+  unsigned long interruptsDisabled_ = 0, interruptsEnabled_ = 0;
+  unsigned long idleCalls_ = 0;
+};

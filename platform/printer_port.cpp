@@ -1,0 +1,175 @@
+// Where the printer port leads: the print spooler, a printer device, or a file.
+// A setting that cannot be used gives a port that is never ready; it never stops the program.
+#include "platform/printer_port.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <spawn.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Runs a program found on the PATH, with input on its standard input; returns its exit status, or -1.
+// Its output is collected only when wanted, so the terminal never sees it.
+int RunProgram(const char* const argv[], std::string_view input, std::string* output) {
+  int in[2], out[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return -1;
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(in[1]);
+    ::close(out[0]);
+    return -1;
+  }
+  WriteAll(in[1], input);
+  ::close(in[1]);
+  char buffer[512];
+  ssize_t n;
+  while ((n = ::read(out[0], buffer, sizeof buffer)) != 0) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (output) output->append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string dirs(path);
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = dirs.substr(start, end - start);
+    std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Each job (everything sent between two waits for the user) goes to lp on its standard input.
+class SpoolerPort : public PrinterPort {
+ public:
+  uint8_t Status() override {
+    if (!OnPath("lp")) return printer_status::NotReady;
+    if (Set("LPDEST") || Set("PRINTER")) return printer_status::Ready;
+    std::string answer;
+    const char* const lpstat[] = {"lpstat", "-d", nullptr};
+    if (RunProgram(lpstat, "", &answer) != 0) return printer_status::NotReady;
+    return answer.find("system default destination:") != std::string::npos ? printer_status::Ready
+                                                                            : printer_status::NotReady;
+  }
+  bool Write(std::string_view bytes) override {
+    job_.append(bytes);
+    return true;
+  }
+  void EndJob() override {
+    if (job_.empty()) return;
+    const char* const lp[] = {"lp", nullptr};
+    RunProgram(lp, job_, nullptr);
+    job_.clear();
+  }
+
+ private:
+  std::string job_;
+};
+
+// A parallel or USB printer: bytes written raw, the status read from the device.
+class DevicePort : public PrinterPort {
+ public:
+  explicit DevicePort(const char* path) {
+    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      fd_ = fd;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  ~DevicePort() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  uint8_t Status() override {
+    if (fd_ < 0) return printer_status::NotReady;
+    int raw = 0;
+    if (::ioctl(fd_, LPGETSTATUS, &raw) != 0) return errno == ENOTTY ? printer_status::Ready : printer_status::NotReady;
+    // The port's error line is active low; the BIOS reports it as a set bit 3.
+    return static_cast<uint8_t>((raw & 0xF0) | ((raw & 0x08) ^ 0x08));
+  }
+  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
+
+ private:
+  int fd_ = -1;
+};
+
+// file:PATH: every job appended to the file; always ready once the file is open.
+class FilePort : public PrinterPort {
+ public:
+  explicit FilePort(const char* path) : fd_(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) {}
+  ~FilePort() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  uint8_t Status() override { return fd_ >= 0 ? printer_status::Ready : printer_status::NotReady; }
+  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> PrinterPortFor(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return std::make_unique<SpoolerPort>();
+  if (std::strncmp(setting, "file:", 5) == 0) return std::make_unique<FilePort>(setting + 5);
+  return std::make_unique<DevicePort>(setting);
+}

@@ -1,0 +1,156 @@
+// DOS text-file services on real files. Each line goes out with one write of its own,
+// so a failure is reported for the line that failed and nothing is held back in a buffer.
+#include "platform/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/pc.h"
+
+namespace {
+
+int ResultFor(int error) {
+  switch (error) {
+    case ENOENT:
+      return dos_result::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos_result::PathNotFound;
+    default:
+      return dos_result::AccessDenied;
+  }
+}
+
+bool IsPrinterName(std::string_view name) {
+  std::string upper;
+  for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  if (!upper.empty() && upper.back() == ':') upper.pop_back();
+  return upper == "LPT1" || upper == "PRN";
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void DosFiles::Assign(TextFile& file, std::string_view name) {
+  if (file.OpenMode != TextFile::Mode::Closed) Close(file);
+  file = TextFile{};
+  file.Name = name;
+  file.IsPrinter = IsPrinterName(name);
+}
+
+int DosFiles::OpenPrinter(TextFile& file) {
+  file.OpenMode = TextFile::Mode::Output;
+  if (printerHandle_ == 0) printerHandle_ = nextHandle_++;
+  file.Handle = printerHandle_;
+  return dos_result::Ok;
+}
+
+int DosFiles::Reset(TextFile& file) {
+  if (file.OpenMode != TextFile::Mode::Closed) Close(file);
+  if (file.IsPrinter) return dos_result::AccessDenied;
+  // An empty name would be standard input, which on our PC is the keyboard: no file.
+  if (file.Name.Empty()) return dos_result::FileNotFound;
+  std::string path(file.Name.View());
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ResultFor(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return dos_result::AccessDenied;
+  }
+  file.Descriptor = fd;
+  file.OpenMode = TextFile::Mode::Input;
+  file.Handle = nextHandle_++;
+  return dos_result::Ok;
+}
+
+int DosFiles::Rewrite(TextFile& file) {
+  if (file.OpenMode != TextFile::Mode::Closed) Close(file);
+  if (file.IsPrinter) return OpenPrinter(file);
+  if (file.Name.Empty()) return dos_result::PathNotFound;
+  std::string path(file.Name.View());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return ResultFor(errno);
+  file.Descriptor = fd;
+  file.OpenMode = TextFile::Mode::Output;
+  file.Handle = nextHandle_++;
+  return dos_result::Ok;
+}
+
+int DosFiles::Append(TextFile& file) {
+  if (file.OpenMode != TextFile::Mode::Closed) Close(file);
+  if (file.IsPrinter) return OpenPrinter(file);
+  if (file.Name.Empty()) return dos_result::PathNotFound;
+  std::string path(file.Name.View());
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return ResultFor(errno);
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size > 0) {
+    off_t from = size > 128 ? size - 128 : 0;
+    char tail[128];
+    ssize_t n = ::pread(fd, tail, static_cast<std::size_t>(size - from), from);
+    if (n > 0) {
+      if (const void* eof = std::memchr(tail, 0x1A, static_cast<std::size_t>(n))) {
+        off_t cut = from + (static_cast<const char*>(eof) - tail);
+        if (::ftruncate(fd, cut) != 0) {
+          int error = errno;
+          ::close(fd);
+          return ResultFor(error);
+        }
+      }
+    }
+  }
+  ::lseek(fd, 0, SEEK_END);
+  file.Descriptor = fd;
+  file.OpenMode = TextFile::Mode::Output;
+  file.Handle = nextHandle_++;
+  return dos_result::Ok;
+}
+
+int DosFiles::WriteLine(TextFile& file, std::string_view text) {
+  if (file.OpenMode == TextFile::Mode::Closed) return dos_result::FileNotOpen;
+  if (file.OpenMode != TextFile::Mode::Output) return dos_result::NotOpenForOutput;
+  std::string line(text);
+  line += "\r\n";
+  if (file.IsPrinter) {
+    pc_.PrinterUsed();
+    return pc_.Printer().Write(line) ? dos_result::Ok : dos_result::DiskWriteError;
+  }
+  return WriteAll(file.Descriptor, line.data(), line.size()) ? dos_result::Ok : dos_result::DiskWriteError;
+}
+
+int DosFiles::Close(TextFile& file) {
+  if (file.OpenMode == TextFile::Mode::Closed) return dos_result::FileNotOpen;
+  int result = dos_result::Ok;
+  if (file.Descriptor >= 0 && ::close(file.Descriptor) != 0) result = dos_result::DiskWriteError;
+  file.Descriptor = -1;
+  file.OpenMode = TextFile::Mode::Closed;
+  return result;
+}
+
+bool DosFiles::DeviceInformation(uint16_t handle, uint16_t& word) const {
+  if (handle == 0 || handle != printerHandle_) return false;
+  word = printerInformation_;
+  return true;
+}
+
+bool DosFiles::SetDeviceInformation(uint16_t handle, uint16_t word) {
+  if (handle == 0 || handle != printerHandle_) return false;
+  printerInformation_ = static_cast<uint16_t>((printerInformation_ & 0xFF00) | (word & 0x00FF));
+  return true;
+}

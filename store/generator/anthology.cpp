@@ -1,0 +1,158 @@
+// The anthology's rules, checked at build time so the program can trust its store.
+#include "store/generator/anthology.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "browser/entry_layout.h"
+
+namespace {
+
+constexpr int MinLines = 4;
+constexpr int MaxLines = 23;
+constexpr int MaxBodyLength = 79;
+
+std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
+
+void CheckEntry(const std::string& file, const SourceEntry& entry, std::vector<std::string>& errors) {
+  const auto& lines = entry.Lines;
+  int count = static_cast<int>(lines.size());
+  if (count < MinLines || count > MaxLines)
+    errors.push_back(Where(file, entry.Line) + "entry has " + std::to_string(count) + " lines; it must have " +
+                     std::to_string(MinLines) + " to " + std::to_string(MaxLines) + ", heading included");
+  std::string heading = ShownHeading(lines[0]);
+  if (heading.empty()) errors.push_back(Where(file, entry.Line) + "empty heading");
+  if (lines[0].find_first_not_of(' ') != std::string::npos && lines[0][lines[0].find_first_not_of(' ')] == '/')
+    errors.push_back(Where(file, entry.Line) + "heading begins with '/', which the decoder drops");
+  if (lines[0].find('\t') != std::string::npos) errors.push_back(Where(file, entry.Line) + "TAB in a heading");
+  if (count > 1 && lines[1].empty()) errors.push_back(Where(file, entry.Line + 1) + "empty line right after the heading");
+  if (count > 1 && lines.back().empty()) errors.push_back(Where(file, entry.Line + count - 1) + "empty line at the end of an entry");
+  for (int i = 1; i < count; ++i) {
+    int length = DecodedLength(lines[i]);
+    if (length > MaxBodyLength)
+      errors.push_back(Where(file, entry.Line + i) + "line of " + std::to_string(length) + " characters (a TAB counts 8); at most " +
+                       std::to_string(MaxBodyLength));
+  }
+  std::vector<int> lengths{static_cast<int>(heading.size())};
+  for (int i = 1; i < count; ++i) lengths.push_back(DecodedLength(lines[i]));
+  lengths.push_back(0);  // the empty line after the final line break
+  EntryLayout layout = LayOutEntry(lengths);
+  int last = layout.TitleColumn + static_cast<int>(heading.size()) - 1;
+  if (layout.TitleColumn < 1 || last > 80)
+    errors.push_back(Where(file, entry.Line) + "heading would stand in columns " + std::to_string(layout.TitleColumn) + " to " +
+                     std::to_string(last) + ", off the screen; shorten it");
+}
+
+}  // namespace
+
+const std::vector<CategoryRule>& AnthologyCategories() {
+  static const std::vector<CategoryRule> rules = {
+      {"01-beauteous-love.txt", 48},        {"02-fantastic-love.txt", 50},     {"03-woman-the-goddess.txt", 27},
+      {"04-the-mystery-of-love.txt", 13},   {"05-erotic-love.txt", 13},        {"06-immortal-love.txt", 22},
+      {"07-the-pain-of-love.txt", 42},      {"08-the-contradictions-of-love.txt", 45},
+      {"09-loves-lies.txt", 12},            {"10-the-ending-of-love.txt", 30}, {"11-the-humour-of-love.txt", 10},
+  };
+  return rules;
+}
+
+int DecodedLength(const std::string& line) {
+  int length = 0;
+  for (char c : line) length += c == '\t' ? 8 : 1;
+  return length;
+}
+
+std::string ShownHeading(const std::string& heading) {
+  std::size_t start = heading.find_first_not_of(" /");
+  return start == std::string::npos ? std::string() : heading.substr(start);
+}
+
+std::vector<SourceEntry> ParseCategory(const std::string& file, const std::string& text, std::vector<std::string>& errors) {
+  std::vector<SourceEntry> entries;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  SourceEntry current;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int number = static_cast<int>(i) + 1;
+    const std::string& line = lines[i];
+    for (unsigned char c : line) {
+      if (c == '\t' || (c >= 0x20 && c <= 0x7C)) continue;
+      std::ostringstream what;
+      what << "byte " << std::hex << std::uppercase << static_cast<int>(c) << "h is not allowed (printable ASCII 20h-7Ch and TAB only";
+      what << (c == '\r' ? "; use LF line ends)" : c == '~' || c == '}' ? "; the store reserves ~ and })" : ")");
+      errors.push_back(Where(file, number) + what.str());
+      break;
+    }
+    if (line == "%") {
+      if (current.Lines.empty())
+        errors.push_back(Where(file, number) + "'%' with no entry before it");
+      else
+        entries.push_back(current);
+      current = SourceEntry{};
+      continue;
+    }
+    if (current.Lines.empty()) current.Line = number;
+    current.Lines.push_back(line);
+  }
+  if (!current.Lines.empty()) entries.push_back(current);
+  for (const auto& entry : entries) CheckEntry(file, entry, errors);
+  return entries;
+}
+
+void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits, std::vector<std::string>& errors) {
+  std::map<std::string, std::string> headings;
+  int blankHeadings = 0, tabLines = 0;
+  std::size_t total = 0;
+  std::string firstBlankHeading;
+  for (const auto& category : categories) {
+    for (const auto& entry : category.Entries) {
+      std::string heading = ShownHeading(entry.Lines[0]);
+      std::string here = category.File + ":" + std::to_string(entry.Line);
+      auto [it, added] = headings.emplace(heading, here);
+      if (!added) errors.push_back(here + ": heading \"" + heading + "\" is already used at " + it->second);
+      if (!entry.Lines[0].empty() && entry.Lines[0][0] == ' ') {
+        if (++blankHeadings == 2)
+          errors.push_back(here + ": a second heading begins with blanks (the first is at " + firstBlankHeading + "); exactly one may");
+        if (blankHeadings == 1) firstBlankHeading = here;
+      }
+      for (const auto& line : entry.Lines) {
+        tabLines += line.find('\t') != std::string::npos;
+        total += line.size() + 1;
+      }
+    }
+  }
+  if (blankHeadings == 0) errors.push_back("anthology: no heading begins with blanks; exactly one must");
+  if (tabLines == 0) errors.push_back("anthology: no line holds a TAB; a few must");
+  if (total < limits.MinTotalBytes || total > limits.MaxTotalBytes)
+    errors.push_back("anthology: " + std::to_string(total) + " bytes of text; it must hold " + std::to_string(limits.MinTotalBytes) +
+                     " to " + std::to_string(limits.MaxTotalBytes));
+}
+
+std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits, std::vector<std::string>& errors) {
+  std::vector<SourceCategory> categories;
+  for (const auto& rule : AnthologyCategories()) {
+    SourceCategory category;
+    category.File = dir + "/" + rule.FileName;
+    std::ifstream in(category.File, std::ios::binary);
+    if (!in) {
+      errors.push_back(category.File + ": cannot be read");
+      categories.push_back(category);
+      continue;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    category.Entries = ParseCategory(category.File, text.str(), errors);
+    if (limits.CheckCounts && static_cast<int>(category.Entries.size()) != rule.EntryCount)
+      errors.push_back(category.File + ":1: " + std::to_string(category.Entries.size()) + " entries; this category must hold " +
+                       std::to_string(rule.EntryCount));
+    categories.push_back(category);
+  }
+  CheckAnthology(categories, limits, errors);
+  return categories;
+}

@@ -1,0 +1,144 @@
+// The test host: feeds keys from a script, keeps a virtual clock, records every presented
+// frame and what reached the printer. When the script runs out while the program waits for a key,
+// or the program ends, the run stops by throwing, so a test can look at the PC afterwards.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/program.h"
+#include "platform/host.h"
+#include "platform/pc.h"
+
+struct ScriptEnded {};
+struct ProgramEnded {
+  int ExitCode;
+  std::string Message;
+};
+
+// A keystroke of a script: a character, or a scan code with Extended set.
+struct Key {
+  uint8_t Value;
+  bool Extended = false;
+};
+
+namespace key {
+inline Key Ch(char c) { return {static_cast<uint8_t>(c)}; }
+inline Key Ext(uint8_t scan) { return {scan, true}; }
+inline const Key Enter{0x0D}, Esc{0x1B}, Backspace{0x08}, Space{0x20};
+inline const Key Home{0x47, true}, Up{0x48, true}, PgUp{0x49, true}, Left{0x4B, true}, Right{0x4D, true}, End{0x4F, true},
+    Down{0x50, true}, PgDn{0x51, true}, Ins{0x52, true}, Del{0x53, true};
+}  // namespace key
+
+class RecordingPrinter : public PrinterPort {
+ public:
+  uint8_t StatusByte = 0x90;
+  std::string Received;
+  int Jobs = 0;
+  uint8_t Status() override { return StatusByte; }
+  bool Write(std::string_view bytes) override {
+    Received.append(bytes);
+    return true;
+  }
+  void EndJob() override { ++Jobs; }
+};
+
+class TestHost : public Host {
+ public:
+  std::deque<Key> Script;
+  std::vector<TextPage> Frames;
+  unsigned long Clock = 0;  // virtual milliseconds
+  int Waits = 0;
+  // Keys that arrive only when the program next checks for input without waiting.
+  std::deque<Key> Typeahead;
+
+  void Type(std::initializer_list<Key> keys) { Script.insert(Script.end(), keys); }
+  void Type(std::string_view text) {
+    for (char c : text) Script.push_back(key::Ch(c));
+  }
+
+  void Present(const TextPage& page, const CursorView& cursor) override {
+    Frames.push_back(page);
+    LastCursor = cursor;
+  }
+  void WaitForInput(KeyQueue& keys) override {
+    ++Waits;
+    if (Script.empty()) throw ScriptEnded{};
+    Push(keys, Script.front());
+    Script.pop_front();
+  }
+  void PollInput(KeyQueue& keys) override {
+    if (Typeahead.empty()) return;
+    Push(keys, Typeahead.front());
+    Typeahead.pop_front();
+  }
+  void Pause(unsigned milliseconds) override { Clock += milliseconds; }
+  [[noreturn]] void Terminate(int exitCode, std::string_view message) override {
+    throw ProgramEnded{exitCode, std::string(message)};
+  }
+
+  CursorView LastCursor;
+
+ private:
+  static void Push(KeyQueue& keys, Key k) {
+    if (k.Extended)
+      keys.PushExtended(k.Value);
+    else
+      keys.PushChar(k.Value);
+  }
+};
+
+// A fresh PC on the test host with a program on it.
+struct TestMachine {
+  explicit TestMachine(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
+      : pc(host, profile, printer), program(pc, data) {}
+
+  // Start order and Startup; the menu at start is left with Esc unless keys say otherwise.
+  void Start() { program.Start(); }
+
+  // Runs the browser from Startup through the command loop with the given keys.
+  // Returns the exit code when the program ended, -1 when the script ran out first.
+  int RunProgram() {
+    try {
+      program.Start();
+      program.browser.Startup();
+      program.browser.CommandLoop();
+      program.browser.Shutdown();
+      pc.Exit(0);
+    } catch (const ScriptEnded&) {
+      return -1;
+    } catch (const ProgramEnded& end) {
+      EndMessage = end.Message;
+      return end.ExitCode;
+    }
+  }
+
+  // Runs one routine until it returns; false when the script ran out first.
+  template <typename F>
+  bool Run(F routine) {
+    try {
+      routine();
+      return true;
+    } catch (const ScriptEnded&) {
+      return false;
+    }
+  }
+
+  // Row r of the page as text (code page 437 bytes).
+  std::string Row(int row) const {
+    std::string text;
+    for (int column = 1; column <= 80; ++column) text += static_cast<char>(pc.Page().CharAt(column, row));
+    return text;
+  }
+  std::string Text(int column, int row, int length) const { return Row(row).substr(column - 1, length); }
+  uint8_t Attr(int column, int row) const { return pc.Page().AttrAt(column, row); }
+
+  TestHost host;
+  RecordingPrinter printer;
+  Pc pc;
+  Program program;
+  std::string EndMessage;
+};
