@@ -14,6 +14,7 @@ Pc::Pc(Host& host, const DisplayProfile& profile, PrinterPort& printer)
 }
 
 void Pc::Int10(Registers& r) {
+  if (VideoCalls) VideoCalls->push_back(r);
   switch (r.ah()) {
     case 0x01:
       CursorShape = r.cx;

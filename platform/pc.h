@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/display_profile.h"
@@ -58,6 +59,9 @@ class Pc {
   unsigned long InterruptsDisabledCount() const { return interruptsDisabled_; }
   unsigned long InterruptsEnabledCount() const { return interruptsEnabled_; }
   unsigned long IdleCalls() const { return idleCalls_; }
+
+  // When set, every INT 10h call is recorded here with the registers it was given.
+  std::vector<Registers>* VideoCalls = nullptr;
 
   // BIOS cursor state, 0-based position and the shape register pair.
   uint8_t CursorColumn0 = 0, CursorRow0 = 0;

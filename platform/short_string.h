@@ -28,6 +28,11 @@ class ShortString {
     Assign(text);
     return *this;
   }
+  template <std::size_t M>
+  ShortString& operator=(const ShortString<M>& other) {
+    Assign(other.View());
+    return *this;
+  }
 
   void Assign(std::string_view text) {
     length_ = static_cast<uint8_t>(std::min(text.size(), N));

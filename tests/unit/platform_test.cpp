@@ -1,0 +1,127 @@
+// Our PC: the page drops writes outside it, the profiles answer the BIOS questions as the
+// adapters would, the status port's retrace bits move, the heap keeps its budget.
+#include <gtest/gtest.h>
+
+#include "test_host.h"
+
+namespace {
+
+TEST(TextPage, WritesOutsideThePageAreDropped) {
+  TextPage page;
+  page.Write(3999, 0x1F);
+  page.Write(4000, 0x41);
+  page.Write(static_cast<std::size_t>(-2), 0x41);
+  EXPECT_EQ(page.Read(3999), 0x1F);
+  EXPECT_EQ(page.Read(4000), 0);
+  EXPECT_EQ(page.AttrAt(80, 25), 0x1F);
+}
+
+TEST(Pc, ProfilesAnswerTheVideoQuestions) {
+  struct Case {
+    DisplayProfile profile;
+    uint8_t mode;
+    bool stateSize, addressing, egaInfo, combination;
+  };
+  const Case cases[] = {
+      {profiles::Vga(), 3, true, true, true, true},    {profiles::Ega(), 3, false, false, true, false},
+      {profiles::Mcga(), 3, false, true, false, true}, {profiles::Cga(), 3, false, false, false, false},
+      {profiles::Mono(), 7, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile.Name);
+    TestHost host;
+    RecordingPrinter printer;
+    Pc pc(host, c.profile, printer);
+    Registers r;
+    r.setAh(0x0F);
+    pc.Int10(r);
+    EXPECT_EQ(r.al(), c.mode);
+    r = Registers{};
+    r.ax = 0x1C00;
+    pc.Int10(r);
+    EXPECT_EQ(r.al() == 0x1C, c.stateSize);
+    r = Registers{};
+    r.ax = 0x1200;
+    r.setBl(0x32);
+    pc.Int10(r);
+    EXPECT_EQ(r.al() == 0x12, c.addressing);
+    r = Registers{};
+    r.setAh(0x12);
+    r.setBl(0x10);
+    r.cx = 0xFFFF;
+    pc.Int10(r);
+    EXPECT_EQ(r.cx != 0xFFFF, c.egaInfo);
+    r = Registers{};
+    r.ax = 0x1A00;
+    pc.Int10(r);
+    EXPECT_EQ(r.al() == 0x1A, c.combination);
+  }
+}
+
+TEST(Pc, RetraceBitsMove) {
+  TestHost host;
+  RecordingPrinter printer;
+  Pc pc(host, profiles::Cga(), printer);
+  int retrace = 0, vertical = 0;
+  for (int i = 0; i < 1000; ++i) {
+    uint8_t status = pc.InPort(Pc::StatusPort);
+    retrace += status & 0x01;
+    vertical += (status & 0x08) != 0;
+  }
+  EXPECT_GT(retrace, 0);
+  EXPECT_LT(retrace, 1000);
+  EXPECT_GT(vertical, 0);
+  EXPECT_EQ(pc.StatusPortReads(), 1000u);
+}
+
+TEST(Pc, HeapOverflowEndsTheProgramWithCode203) {
+  TestHost host;
+  RecordingPrinter printer;
+  Pc pc(host, profiles::Vga(), printer);
+  uint8_t* block = pc.Heap().Allocate(9000);
+  EXPECT_EQ(pc.Heap().Used(), 9000u);
+  try {
+    pc.Heap().Allocate(1001);
+    FAIL() << "allocation past the budget returned";
+  } catch (const ProgramEnded& end) {
+    EXPECT_EQ(end.ExitCode, 203);
+    EXPECT_EQ(end.Message, "Heap overflow");
+  }
+  pc.Heap().Free(block, 9000);
+  EXPECT_EQ(pc.Heap().Used(), 0u);
+}
+
+TEST(Console, TakesItsAttributeFromTheCellUnderTheCursorWithoutBlink) {
+  TestHost host;
+  RecordingPrinter printer;
+  Pc pc(host, profiles::Vga(), printer);
+  pc.Page().Write(1, 0x9E);
+  pc.Console().Start();
+  EXPECT_EQ(pc.Console().TextAttribute, 0x1E);
+}
+
+TEST(Console, WritesAtTheCursorAndIgnoresPositionsOffTheScreen) {
+  TestHost host;
+  RecordingPrinter printer;
+  Pc pc(host, profiles::Vga(), printer);
+  ConsoleDriver& console = pc.Console();
+  console.GotoXY(79, 3);
+  console.TextAttribute = 0x1F;
+  console.Write("abc");
+  EXPECT_EQ(pc.Page().CharAt(80, 3), 'b');
+  EXPECT_EQ(pc.Page().CharAt(1, 4), 'c');
+  EXPECT_EQ(pc.Page().AttrAt(1, 4), 0x1F);
+  EXPECT_EQ(console.WhereX(), 2);
+  console.GotoXY(81, 1);
+  console.GotoXY(5, 0);
+  EXPECT_EQ(console.WhereX(), 2);
+  EXPECT_EQ(console.WhereY(), 4);
+}
+
+TEST(Files, DeviceInformationOfThePrinterTakesTheRawBit) {
+  TestMachine m;
+  m.program.browser.OpenPrinterDevice();
+  EXPECT_TRUE(m.pc.Files().PrinterRaw());
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The store: the generator's rules on small fixtures, the decoder's byte rules on hand-made
+// volumes, and a round trip of the whole anthology through generator and decoder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "store/entry_store.h"
+#include "store/generator/anthology.h"
+#include "store/generator/packer.h"
+
+namespace {
+
+std::string ErrorsOf(const std::string& text) {
+  std::vector<std::string> errors;
+  ParseCategory("cat.txt", text, errors);
+  std::string all;
+  for (const auto& e : errors) all += e + "\n";
+  return all;
+}
+
+TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;  // part of the message; empty: no error
+  };
+  const std::string ok = "Heading\nline one\nline two\nline three\n";
+  const Case cases[] = {
+      {"well formed, trailing %", ok + "%\n" + ok + "%\n", ""},
+      {"too few lines", "Heading\none\ntwo\n", "cat.txt:1: entry has 3 lines"},
+      {"too many lines", "Heading\n" + std::string(23, 'x') + "\n" + [] {
+         std::string s;
+         for (int i = 0; i < 22; ++i) s += "line\n";
+         return s;
+       }(), "entry has 24 lines"},
+      {"long line counts TABs as eight", "Heading\none\n\t" + std::string(72, 'x') + "\nthree\n", "cat.txt:3: line of 80 characters"},
+      {"line of 79 is fine", "Heading\none\n" + std::string(79, 'x') + "\nthree\n", ""},
+      {"tilde reserved", "Heading\no~ne\ntwo\nthree\n", "cat.txt:2: byte 7Eh"},
+      {"closing brace reserved", "Heading\none\ntwo}\nthree\n", "cat.txt:3: byte 7Dh"},
+      {"CR line ends", "Heading\r\none\ntwo\nthree\n", "use LF line ends"},
+      {"high byte", "Heading\none \xE9\ntwo\nthree\n", "byte E9h"},
+      {"percent before the first entry", "%\n" + ok, "cat.txt:1: '%' with no entry"},
+      {"empty line after heading", "Heading\n\ntwo\nthree\n", "cat.txt:2: empty line right after the heading"},
+      {"empty line at the end", "Heading\none\ntwo\n\n%\n", "cat.txt:4: empty line at the end"},
+      {"heading starting with a slash", "/Heading\none\ntwo\nthree\n", "heading begins with '/'"},
+      {"heading off the screen", std::string(80, 'H') + "\none\ntwo\nthree\n", "off the screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string errors = ErrorsOf(c.text);
+    if (c.expected.empty())
+      EXPECT_EQ(errors, "");
+    else
+      EXPECT_NE(errors.find(c.expected), std::string::npos) << errors;
+  }
+}
+
+TEST(AnthologyRules, AnthologyWideRules) {
+  auto category = [](std::vector<std::vector<std::string>> entries) {
+    SourceCategory c{"f.txt", {}};
+    int line = 1;
+    for (auto& lines : entries) {
+      c.Entries.push_back({line, lines});
+      line += static_cast<int>(lines.size()) + 1;
+    }
+    return c;
+  };
+  AnthologyLimits limits{0, 1000, false};
+  std::vector<std::string> errors;
+  CheckAnthology({category({{"  Blank", "a\tb", "c", "d"}, {"Other", "a", "b", "c"}})}, limits, errors);
+  EXPECT_TRUE(errors.empty());
+
+  errors.clear();
+  CheckAnthology({category({{"Same", "a", "b", "c"}, {"Same", "x", "y", "z"}})}, limits, errors);
+  ASSERT_EQ(errors.size(), 3u);  // duplicate heading, no blank heading, no TAB
+  EXPECT_NE(errors[0].find("f.txt:6: heading \"Same\" is already used at f.txt:1"), std::string::npos);
+
+  errors.clear();
+  CheckAnthology({category({{" A", "a\t", "b", "c"}, {" B", "a", "b", "c"}})}, AnthologyLimits{0, 10, false}, errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("a second heading begins with blanks"), std::string::npos);
+  EXPECT_NE(errors[1].find("bytes of text"), std::string::npos);
+}
+
+// A hand-made store: volume 1 holds entries 1-2 (one category), volume 2 entry 3 (a second category).
+struct FixtureStore {
+  std::vector<uint8_t> index1 = std::vector<uint8_t>(656, 0), index2 = std::vector<uint8_t>(656, 0);
+  std::vector<uint8_t> text1, text2;
+  std::array<uint8_t, 768> expansions{};
+  StoreData data;
+
+  static void Word(std::vector<uint8_t>& index, std::size_t at, uint16_t value) {
+    index[at] = value & 0xFF;
+    index[at + 1] = value >> 8;
+  }
+  static std::vector<uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+  explicit FixtureStore(std::string_view entry2 = "\x7F line\r\xFF\r") {
+    // Entry 1 starts with its category marker at offset 0; entry 2 after the separating CR.
+    std::string t1 = std::string("~\r  /Head one\r") + "a/b \tc\r" + "}";
+    uint16_t second = static_cast<uint16_t>(t1.size());
+    t1 += std::string("\r") + "\n//Second\r" + std::string(entry2) + "}\r";
+    text1 = Bytes(t1);
+    text1.insert(text1.end(), 3, 0);
+    text2 = Bytes(std::string("~\rThird\rx~y\x03\x10z\r}\r"));
+    text2.insert(text2.end(), 3, 0);
+    Word(index1, 0, 2);
+    Word(index1, 2, 0);
+    Word(index1, 4, second);
+    index1[602] = 1;
+    Word(index1, 603, 1);
+    Word(index2, 0, 1);
+    Word(index2, 2, 0);
+    index2[602] = 1;
+    Word(index2, 603, 1);
+    expansions[0] = 3;  // code 7Fh expands to "the"
+    expansions[1] = 't';
+    expansions[2] = 'h';
+    expansions[3] = 'e';
+    data = StoreData{{StoreVolume{index1, text1}, StoreVolume{index2, text2}}, expansions};
+  }
+};
+
+std::vector<std::string> Lines(const EntryStore& store) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i <= store.LineCount; ++i) lines.emplace_back(store.EntryLines[i].View());
+  return lines;
+}
+
+TEST(Decoder, ByteRulesOnAFixture) {
+  FixtureStore fixture;
+  EntryStore store(fixture.data);
+  using L = std::vector<std::string>;
+  struct Case {
+    uint16_t entry;
+    int volume;
+    L lines;
+  };
+  const Case cases[] = {
+      // marker skipped, blanks and slashes before the heading dropped, later ones kept, TAB as eight blanks
+      {1, 1, L{"Head one", "a/b " + std::string(8, ' ') + "c", ""}},
+      // separating CR and LF skipped, code byte expanded, FFh kept as a character
+      {2, 1, L{"Second", "the line", "\xFF", ""}},
+      // the first entry of volume 2; '~', 03h and 10h inside a line vanish
+      {3, 2, L{"Third", "xyz", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("entry " + std::to_string(c.entry));
+    store.LoadEntry(c.entry);
+    EXPECT_EQ(store.CurrentVolume, c.volume);
+    EXPECT_EQ(Lines(store), c.lines);
+    for (std::size_t i = store.LineCount + 1; i <= 25; ++i) EXPECT_TRUE(store.EntryLines[i].Empty());
+  }
+  CategoryStartArray starts;
+  store.LoadCategoryStarts(starts);
+  EXPECT_EQ(starts[1], 1);
+  EXPECT_EQ(starts[2], 3);
+  EXPECT_EQ(starts[3], 0);
+}
+
+TEST(Decoder, TabAtTheStartOfALineIsNotSkipped) {
+  FixtureStore fixture("\tindented\r");
+  EntryStore store(fixture.data);
+  store.LoadEntry(2);
+  EXPECT_EQ(Lines(store), (std::vector<std::string>{"Second", "        indented", ""}));
+}
+
+TEST(Decoder, SelectVolumeSplitsAtTheFirstVolumesCount) {
+  FixtureStore fixture;
+  EntryStore store(fixture.data);
+  EXPECT_EQ(store.SelectVolume(2), 2);
+  EXPECT_EQ(store.CurrentVolume, 1);
+  EXPECT_EQ(store.SelectVolume(3), 1);
+  EXPECT_EQ(store.CurrentVolume, 2);
+}
+
+TEST(Packer, OptimalParseBeatsGreedyLongestMatch) {
+  // Greedy would take "abc" then pay for "d" and "e" literally (3 bytes); "ab" + "cde" takes 2.
+  ExpansionList expansions = {"abc", "ab", "cde"};
+  LineEncoder encoder(expansions);
+  EXPECT_EQ(encoder.Encode("abcde"), "\x80\x81");
+  // Leading blanks kept literal, a TAB stays a TAB.
+  EXPECT_EQ(encoder.Encode("  abc\tab", 2), "  \x7F\t\x80");
+}
+
+TEST(Packer, LayoutOfAVolume) {
+  SourceCategory first{"a", {{1, {"One", "x"}}, {3, {"Two", "y"}}}};
+  SourceCategory second{"b", {{1, {"Three", "z"}}}};
+  PackedVolume v = PackVolume({first, second}, {});
+  std::string text(v.Text.begin(), v.Text.end());
+  EXPECT_EQ(text, std::string("~\rOne\rx\r}\rTwo\ry\r}\r~\rThree\rz\r}\r") + std::string(3, '\0'));
+  EXPECT_EQ(v.PackedSize, v.RawSize);
+  auto word = [&](std::size_t at) { return v.Index[at] | (v.Index[at + 1] << 8); };
+  EXPECT_EQ(word(0), 3);
+  EXPECT_EQ(word(2), 0);
+  EXPECT_EQ(word(4), 9);   // the CR after entry 1's '}'
+  EXPECT_EQ(word(6), 17);
+  EXPECT_EQ(word(8), 0x2020);
+  EXPECT_EQ(v.Index[602], 2);
+  EXPECT_EQ(word(603), 1);
+  EXPECT_EQ(word(605), 3);
+  EXPECT_EQ(word(607), 0x2020);
+  for (std::size_t i = 643; i < 656; ++i) EXPECT_EQ(v.Index[i], 0);
+}
+
+// The whole anthology, decoded from the built-in store, equals its source files.
+TEST(Anthology, EveryEntryRoundTripsThroughTheStore) {
+  std::vector<std::string> errors;
+  auto categories = ReadAnthology(ANTHOLOGY_DIR, AnthologyLimits{}, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  EntryStore store;
+  ASSERT_EQ(store.VolumeEntryCount(1) + store.VolumeEntryCount(2), 312);
+  uint16_t n = 0;
+  for (const auto& category : categories) {
+    for (const auto& entry : category.Entries) {
+      store.LoadEntry(++n);
+      std::vector<std::string> expected;
+      for (const auto& line : entry.Lines) {
+        std::string shown;
+        for (char c : line) shown += c == '\t' ? std::string(8, ' ') : std::string(1, c);
+        expected.push_back(expected.empty() ? ShownHeading(shown) : shown);
+      }
+      expected.push_back("");
+      ASSERT_EQ(Lines(store), expected) << category.File << ":" << entry.Line;
+    }
+  }
+  CategoryStartArray starts;
+  store.LoadCategoryStarts(starts);
+  const uint16_t want[11] = {1, 49, 99, 126, 139, 152, 174, 216, 261, 273, 303};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(starts[i + 1], want[i]) << "category " << i + 1;
+}
+
+TEST(Anthology, ExpansionTableKeepsTheStoreRules) {
+  const StoreData& data = BuiltInStore();
+  for (std::size_t k = 0; k < 128; ++k) {
+    SCOPED_TRACE("expansion " + std::to_string(k));
+    const uint8_t* e = &data.Expansions[k * 6];
+    ASSERT_GE(e[0], 2);
+    ASSERT_LE(e[0], 5);
+    for (int i = 1; i <= e[0]; ++i) EXPECT_TRUE(e[i] >= 0x20 && e[i] <= 0x7E && e[i] != '~' && e[i] != '}');
+    for (int i = e[0] + 1; i <= 5; ++i) EXPECT_EQ(e[i], 0);
+  }
+}
+
+}  // namespace
