@@ -62,10 +62,12 @@ class TestHost : public Host {
 
   void Present(const TextPage& page, const CursorView& cursor) override {
     Frames.push_back(page);
+    LastPage = page;
     LastCursor = cursor;
   }
   void WaitForInput(KeyQueue& keys) override {
     ++Waits;
+    Shots.push_back({LastPage, LastCursor});
     if (Script.empty()) throw ScriptEnded{};
     Push(keys, Script.front());
     Script.pop_front();
@@ -80,6 +82,19 @@ class TestHost : public Host {
     throw ProgramEnded{exitCode, std::string(message)};
   }
 
+  // What the screen showed each time the program waited for a key: Shots[k] while the k-th key
+  // of the run (from 0) was awaited, and one more when the script had run out.
+  struct Shot {
+    TextPage Page;
+    CursorView Cursor;
+    std::string Row(int row) const {
+      std::string text;
+      for (int column = 1; column <= 80; ++column) text += static_cast<char>(Page.CharAt(column, row));
+      return text;
+    }
+  };
+  std::vector<Shot> Shots;
+  TextPage LastPage;
   CursorView LastCursor;
 
  private:
