@@ -56,6 +56,27 @@ class Browser {
   void DrawBars();
   static ShortString<255> NumberText(int32_t value, int16_t width);
 
+  // Bottom-line prompts and go-to.
+  void ClearStatusLine();
+  // The message and ".  Press Esc." centred on row 25 until a plain Esc; then the bars again.
+  void ShowMessage(std::string_view message);
+  // A 40-cell field after the prompt at column 12 of row 25; row 25 is left blank.
+  ShortString<255> AskLine(std::string_view prompt, std::string_view initial);
+  // LastExitKey 27 means cancelled or rejected, and the result is then to be ignored.
+  uint16_t AskEntryNumber();
+  void GotoCommand();
+
+  // Text search.
+  void FindCommand();
+  uint16_t CategoryFirst();
+  uint16_t CategoryLast();
+  void SearchFailed();
+
+  // Printing and saving.
+  bool PrinterReady();
+  void PrintCommand();
+  void SaveCommand();
+
   // Category menu.
   uint8_t MenuWidth = 0, MenuLeft = 0;
   void MenuCommand();

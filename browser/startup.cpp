@@ -99,6 +99,7 @@ void Browser::CommandLoop() {
       continue;
     }
     switch (key) {
+      case 'G': GotoCommand(); break;
       case 'M':
         MenuCommand();
         break;

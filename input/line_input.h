@@ -37,11 +37,19 @@ class LineInput {
   static bool Editable(uint8_t ch) { return ch >= 32 && ch <= 125; }
 
  private:
-  struct Field;
+  // One run of the editing loop.
+  struct Field {
+    ShortString<255> Current;
+    int16_t Position = 1;  // index into Current of the cell under the cursor
+    int16_t Column = 0;    // screen column of the first cell
+    int16_t Row = 0;
+    int16_t Width = 0;
+  };
   ShortString<255> EditField(int16_t column, int16_t row, int16_t width, std::string_view value, uint8_t& exitKey);
   void InsertChar(Field& field, uint8_t ch);
   void DeleteChar(Field& field);
   void EditCursor();
+  void WriteBlanks(int count);
 
   Pc& pc_;
   TextScreen& screen_;

@@ -311,8 +311,13 @@ TEST(InfoPanel, AnyKeyClosesItAndTheScreenComesBack) {
     for (int row = 6; row <= 21; ++row) {
       std::string inside = panel.Row(row).substr(9, 61);
       EXPECT_EQ(panel.Row(row).substr(8, 1), row == 6 ? "\xDA" : row == 21 ? "\xC0" : "\xB3");
-      if (row == 7 || row == 9 || row == 11 || row == 16 || row == 18 || row == 20) EXPECT_EQ(inside, std::string(61, ' ')) << row;
-      if (row == 8 || row == 12 || row == 13 || row == 19) EXPECT_NE(inside, std::string(61, ' ')) << row;
+      bool blankRow = row == 7 || row == 9 || row == 11 || row == 16 || row == 18 || row == 20;
+      bool textRow = row == 8 || row == 10 || (row >= 12 && row <= 15) || row == 17 || row == 19;
+      if (blankRow) {
+        EXPECT_EQ(inside, std::string(61, ' ')) << row;
+      } else if (textRow) {
+        EXPECT_NE(inside, std::string(61, ' ')) << row;
+      }
     }
     EXPECT_EQ(m.pc.Page().Bytes(), before.Bytes());
     EXPECT_EQ(m.pc.Console().TextAttribute, 0x07);
