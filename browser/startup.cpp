@@ -100,6 +100,16 @@ void Browser::CommandLoop() {
     }
     switch (key) {
       case 'G': GotoCommand(); break;
+      case 'F': FindCommand(); break;
+      case 'R':
+        if (!SearchText.Empty()) {
+          RepeatSearch = true;
+          FindCommand();
+          RepeatSearch = false;
+        }
+        break;
+      case 'P': PrintCommand(); break;
+      case 'T': SaveCommand(); break;
       case 'M':
         MenuCommand();
         break;

@@ -3,6 +3,7 @@
 #include "platform/printer_port.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -31,9 +33,19 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The environment with LC_ALL=C, so that a program's answers can be read whatever the user's language.
+std::vector<std::string> EnvironmentInC() {
+  std::vector<std::string> env;
+  for (char** p = environ; *p != nullptr; ++p) {
+    if (std::strncmp(*p, "LC_ALL=", 7) != 0) env.emplace_back(*p);
+  }
+  env.emplace_back("LC_ALL=C");
+  return env;
+}
+
 // Runs a program found on the PATH, with input on its standard input; returns its exit status, or -1.
 // Its output is collected only when wanted, so the terminal never sees it.
-int RunProgram(const char* const argv[], std::string_view input, std::string* output) {
+int RunProgram(const char* const argv[], std::string_view input, std::string* output, bool cLocale = false) {
   int in[2], out[2];
   if (::pipe2(in, O_CLOEXEC) != 0) return -1;
   if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -46,8 +58,16 @@ int RunProgram(const char* const argv[], std::string_view input, std::string* ou
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> env;
+  std::vector<char*> envp;
+  if (cLocale) {
+    env = EnvironmentInC();
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+  }
   pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
+                             cLocale ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
   ::close(out[1]);
@@ -56,8 +76,13 @@ int RunProgram(const char* const argv[], std::string_view input, std::string* ou
     ::close(out[0]);
     return -1;
   }
+  // A program that ends without reading all its input must not take us down with SIGPIPE.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
   WriteAll(in[1], input);
   ::close(in[1]);
+  ::sigaction(SIGPIPE, &previous, nullptr);
   char buffer[512];
   ssize_t n;
   while ((n = ::read(out[0], buffer, sizeof buffer)) != 0) {
@@ -104,7 +129,7 @@ class SpoolerPort : public PrinterPort {
     if (Set("LPDEST") || Set("PRINTER")) return printer_status::Ready;
     std::string answer;
     const char* const lpstat[] = {"lpstat", "-d", nullptr};
-    if (RunProgram(lpstat, "", &answer) != 0) return printer_status::NotReady;
+    if (RunProgram(lpstat, "", &answer, true) != 0) return printer_status::NotReady;
     return answer.find("system default destination:") != std::string::npos ? printer_status::Ready
                                                                             : printer_status::NotReady;
   }
@@ -143,8 +168,8 @@ class DevicePort : public PrinterPort {
     if (fd_ < 0) return printer_status::NotReady;
     int raw = 0;
     if (::ioctl(fd_, LPGETSTATUS, &raw) != 0) return errno == ENOTTY ? printer_status::Ready : printer_status::NotReady;
-    // The port's error line is active low; the BIOS reports it as a set bit 3.
-    return static_cast<uint8_t>((raw & 0xF0) | ((raw & 0x08) ^ 0x08));
+    // The port's error and acknowledge lines are active low; the BIOS inverts both (bits 3 and 6).
+    return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
   }
   bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
 

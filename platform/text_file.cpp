@@ -66,7 +66,8 @@ int DosFiles::Reset(TextFile& file) {
   // An empty name would be standard input, which on our PC is the keyboard: no file.
   if (file.Name.Empty()) return dos_result::FileNotFound;
   std::string path(file.Name.View());
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a name that is a FIFO answers at once instead of waiting for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ResultFor(errno);
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -79,12 +80,16 @@ int DosFiles::Reset(TextFile& file) {
   return dos_result::Ok;
 }
 
-int DosFiles::Rewrite(TextFile& file) {
+int DosFiles::Rewrite(TextFile& file) { return Create(file, O_TRUNC); }
+
+int DosFiles::CreateNew(TextFile& file) { return Create(file, O_EXCL); }
+
+int DosFiles::Create(TextFile& file, int how) {
   if (file.OpenMode != TextFile::Mode::Closed) Close(file);
   if (file.IsPrinter) return OpenPrinter(file);
   if (file.Name.Empty()) return dos_result::PathNotFound;
   std::string path(file.Name.View());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | how | O_CLOEXEC, 0666);
   if (fd < 0) return ResultFor(errno);
   file.Descriptor = fd;
   file.OpenMode = TextFile::Mode::Output;

@@ -37,6 +37,8 @@ class DosFiles {
   void Assign(TextFile& file, std::string_view name);
   int Reset(TextFile& file);
   int Rewrite(TextFile& file);
+  // Creates a file that must not exist yet, so a file that appeared since it was looked for is never cut.
+  int CreateNew(TextFile& file);
   // Opens for writing after the last byte; a 1Ah in the last 128 bytes cuts the file there first.
   int Append(TextFile& file);
   int WriteLine(TextFile& file, std::string_view text);
@@ -49,6 +51,7 @@ class DosFiles {
 
  private:
   int OpenPrinter(TextFile& file);
+  int Create(TextFile& file, int how);  // how: O_TRUNC or O_EXCL
 
   Pc& pc_;
   uint16_t printerInformation_ = 0x80C0;  // a character device, cooked

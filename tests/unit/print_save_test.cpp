@@ -1,0 +1,449 @@
+// The P and T commands: the printer status test, the bytes sent, and saving to real files
+// in a fresh temporary directory that is the working directory, so typed names stay short.
+// Columns and rows are 1-based.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <pwd.h>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "input/line_input.h"
+#include "screen/text_screen.h"
+#include "test_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The entry every case prints or saves: a trailing blank kept and the empty last line.
+const std::string Block =
+    "\r\n"
+    "\r\n"
+    "        Of Love\r\n"
+    "        a line that ends in blanks  \r\n"
+    "        \r\n";
+
+const std::string Question = std::string(24, ' ') + "Append to existing file? (Y/N) Y" + std::string(24, ' ');
+
+std::string Centred(const std::string& message) {
+  std::string text = message + ".  Press Esc.";
+  std::string row(80, ' ');
+  row.replace((80 - text.size()) / 2, text.size(), text);
+  return row;
+}
+
+std::vector<Key> Typed(std::string_view text, std::initializer_list<Key> after) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(key::Ch(c));
+  keys.insert(keys.end(), after);
+  return keys;
+}
+
+std::optional<std::string> Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// A machine past Startup, entry 5 on screen, with the entry's lines replaced by three known ones.
+struct Showing : TestMachine {
+  Showing() {
+    host.Type({key::Esc});
+    Start();
+    EXPECT_TRUE(Run([&] { browser.Startup(); }));
+    browser.CurrentEntry = 5;
+    program.store.LoadEntry(5);
+    browser.DrawEntry();
+    program.store.EntryLines[1] = "Of Love";
+    program.store.EntryLines[2] = "a line that ends in blanks  ";
+    program.store.EntryLines[3] = "";
+    program.store.LineCount = 3;
+    host.Shots.clear();
+  }
+  void Keys(const std::vector<Key>& keys) { host.Script.insert(host.Script.end(), keys.begin(), keys.end()); }
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 25; ++row) rows.push_back(Row(row));
+    return rows;
+  }
+  // Whether row 25 showed exactly this while the program waited for a key.
+  bool Awaited(const std::string& row25) const {
+    for (const auto& shot : host.Shots)
+      if (shot.Row(25) == row25) return true;
+    return false;
+  }
+  Browser& browser = program.browser;
+};
+
+// A fresh directory as the working directory for the length of one test.
+class InTempDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "cordalune-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path dir_, previous_;
+};
+
+using PrinterReady = InTempDirectory;
+using PrintCommand = InTempDirectory;
+using SaveCommand = InTempDirectory;
+using PrinterPort = InTempDirectory;
+
+TEST_F(PrinterReady, LooksOnlyAtBusyPaperSelectedAndError) {
+  const std::pair<uint8_t, bool> cases[] = {
+      {0x90, true}, {0xD0, true}, {0x91, true}, {0x10, false}, {0xB0, false}, {0x98, false}, {0x80, false},
+  };
+  Showing m;
+  for (auto [status, ready] : cases) {
+    SCOPED_TRACE(testing::Message() << "status " << std::hex << int(status));
+    m.printer.StatusByte = status;
+    EXPECT_EQ(m.browser.PrinterReady(), ready);
+  }
+}
+
+TEST_F(PrintCommand, NotReadySendsNothingAndSaysSoUntilEsc) {
+  Showing m;
+  m.printer.StatusByte = 0x10;
+  std::vector<std::string> before = m.Rows();
+  m.host.Type({key::Enter, key::Esc});
+  ASSERT_TRUE(m.Run([&] { m.browser.PrintCommand(); }));
+  EXPECT_TRUE(m.host.Script.empty());
+  EXPECT_EQ(m.host.Shots.at(0).Row(25), std::string(25, ' ') + "Printer not ready.  Press Esc." + std::string(25, ' '));
+  EXPECT_EQ(m.printer.Received, "");
+  EXPECT_EQ(m.Rows(), before);
+}
+
+TEST_F(PrintCommand, SendsTheBlockAsOneJobPerCommandFromTheLoop) {
+  Showing m;
+  std::vector<std::string> before = m.Rows();
+  m.host.Type({key::Ch('p'), key::Ch('P'), key::Ch('q')});
+  ASSERT_TRUE(m.Run([&] { m.browser.CommandLoop(); }));
+  EXPECT_EQ(m.printer.Received, Block + Block);
+  EXPECT_EQ(m.printer.Jobs, 2);
+  EXPECT_EQ(m.Rows(), before);
+}
+
+TEST_F(PrinterPort, FileBackendReceivesTheSameBytes) {
+  WriteFile("out.prn", "earlier job\r\n");
+  auto port = ::PrinterPortFor("file:out.prn");
+  TestHost host;
+  Pc pc(host, profiles::Vga(), *port);
+  Program program(pc);
+  program.Start();
+  program.store.EntryLines[1] = "Of Love";
+  program.store.EntryLines[2] = "a line that ends in blanks  ";
+  program.store.EntryLines[3] = "";
+  program.store.LineCount = 3;
+  program.browser.PrintCommand();
+  EXPECT_EQ(Contents("out.prn"), "earlier job\r\n" + Block);
+}
+
+TEST_F(PrinterPort, UnusableSettingsAreNotReady) {
+  WriteFile("plain.txt", "");
+  const std::pair<std::string, uint8_t> cases[] = {
+      {"file:out.prn", printer_status::Ready},
+      {"file:missing/out.prn", printer_status::NotReady},
+      {"file:", printer_status::NotReady},
+      {"plain.txt", printer_status::NotReady},  // not a character device
+      {"missing-device", printer_status::NotReady},
+  };
+  for (const auto& [setting, status] : cases) {
+    SCOPED_TRACE(setting);
+    auto port = ::PrinterPortFor(setting.c_str());
+    EXPECT_EQ(port->Status(), status);
+  }
+}
+
+// Sets environment variables for one scope and puts the old values back.
+class Environment {
+ public:
+  void Set(const char* name, const std::optional<std::string>& value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        ::setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        ::unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+void Script(const fs::path& path, const std::string& body) {
+  WriteFile(path, "#!/bin/sh\n" + body);
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+TEST_F(PrinterPort, SpoolerIsReadyWithLpAndADestination) {
+  fs::create_directory("bin");
+  fs::create_directory("empty");
+  Script("bin/lp", "cat >/dev/null\n");
+  // Answers in English only in the C locale, as a translated lpstat would.
+  Script("bin/lpstat",
+         "if [ \"$LC_ALL\" = C ]; then echo 'system default destination: desk'; "
+         "else echo 'Standardziel: desk'; fi\n");
+  Script("empty/lpstat", "echo 'system default destination: desk'\n");
+  const std::string withLp = (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  const std::string noDefault = (dir_ / "nodefault").string() + ":" + withLp;
+  fs::create_directory("nodefault");
+  Script("nodefault/lpstat", "echo 'no system default destination'\n");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<std::string> lpdest, printer, lcAll;
+    uint8_t status;
+  };
+  const Case cases[] = {
+      {"lp and a default destination", withLp, {}, {}, {}, printer_status::Ready},
+      {"lpstat read in the C locale", withLp, {}, {}, "de_DE.UTF-8", printer_status::Ready},
+      {"LPDEST", noDefault, "desk", {}, {}, printer_status::Ready},
+      {"PRINTER", noDefault, {}, "desk", {}, printer_status::Ready},
+      {"no destination", noDefault, {}, {}, {}, printer_status::NotReady},
+      {"empty LPDEST", noDefault, "", {}, {}, printer_status::NotReady},
+      {"no lp on the PATH", (dir_ / "empty").string(), "desk", {}, {}, printer_status::NotReady},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Environment env;
+    env.Set("PATH", c.path);
+    env.Set("LPDEST", c.lpdest);
+    env.Set("PRINTER", c.printer);
+    env.Set("LC_ALL", c.lcAll);
+    EXPECT_EQ(::PrinterPortFor(nullptr)->Status(), c.status);
+  }
+}
+
+TEST_F(PrinterPort, SpoolerGivesEachJobToLpOnItsStandardInput) {
+  fs::create_directory("bin");
+  Script("bin/lp", "cat >>'" + (dir_ / "spooled").string() + "'\necho request id is desk-1\n");
+  Environment env;
+  env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  auto port = ::PrinterPortFor("");
+  port->EndJob();  // nothing sent: no job
+  EXPECT_FALSE(fs::exists("spooled"));
+  ASSERT_TRUE(port->Write("\r\n"));
+  ASSERT_TRUE(port->Write("        two parts\r\n"));
+  port->EndJob();
+  EXPECT_EQ(Contents("spooled"), "\r\n        two parts\r\n");
+
+  // An lp that reads nothing must not end our process with SIGPIPE.
+  Script("bin/lp", "exit 1\n");
+  ASSERT_TRUE(port->Write(std::string(1 << 20, 'x')));
+  port->EndJob();
+  EXPECT_EQ(Contents("spooled"), "\r\n        two parts\r\n");
+}
+
+TEST_F(SaveCommand, PromptAndFieldGeometry) {
+  Showing m;
+  m.browser.SaveFileName = "kept.txt";
+  EXPECT_FALSE(m.Run([&] { m.browser.SaveCommand(); }));
+  EXPECT_EQ(m.Row(25), std::string(11, ' ') + "Filename to send to: " + "kept.txt" + std::string(32 + 8, ' '));
+  EXPECT_EQ(m.Attr(32, 25), 0x0F);
+  EXPECT_EQ(m.Attr(33, 25), 0x1F);
+  EXPECT_EQ(m.Attr(72, 25), 0x1F);
+  EXPECT_EQ(m.Attr(73, 25), 0x07);
+  EXPECT_EQ(m.pc.Cursor().Column, 41);
+}
+
+TEST_F(SaveCommand, AppendQuestionWithTheCursorOnTheDefault) {
+  WriteFile("old.txt", "x");
+  Showing m;
+  m.Keys(Typed("old.txt", {key::Enter}));
+  EXPECT_FALSE(m.Run([&] { m.browser.SaveCommand(); }));
+  EXPECT_EQ(m.Row(25), Question);
+  EXPECT_EQ(m.Attr(25, 25), 0x07);
+  EXPECT_EQ(m.Attr(56, 25), 0x07);
+  EXPECT_EQ(m.pc.Cursor().Column, 56);
+  EXPECT_EQ(m.pc.Cursor().Row, 25);
+  EXPECT_TRUE(m.pc.Cursor().Visible);
+}
+
+TEST_F(SaveCommand, NewAppendedKeptOrRefused) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::string field;  // SaveFileName when T is pressed
+    std::vector<Key> keys;
+    std::string file;  // the file looked at afterwards
+    bool question;
+    std::string message;                  // empty: none
+    std::optional<std::string> contents;  // nullopt: no such file
+    std::string savedName;
+    int namesAfter;  // entries in the directory afterwards, so a stray file shows
+  };
+  const std::string old = "old text\r\n";
+  auto existing = [&](const std::string& bytes) { return [=] { WriteFile("entry.txt", bytes); }; };
+  auto none = [] {};
+  const Case cases[] = {
+      {"new file", none, "", Typed("entry.txt", {key::Enter}), "entry.txt", false, "", Block, "entry.txt", 1},
+      {"Y appends", existing(Block), "", Typed("entry.txt", {key::Enter, key::Ch('Y')}), "entry.txt", true, "",
+       Block + Block, "entry.txt", 1},
+      {"y appends", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('y')}), "entry.txt", true, "",
+       old + Block, "entry.txt", 1},
+      {"Enter at the offered name and the question appends", existing(Block), "entry.txt", {key::Enter, key::Enter},
+       "entry.txt", true, "", Block + Block, "entry.txt", 1},
+      {"other keys and extended Y and N are ignored", existing(old), "",
+       Typed("entry.txt", {key::Enter, key::Ch('x'), key::Ext(0x4E), key::Ext(0x59), key::Space, key::Ch('Y')}),
+       "entry.txt", true, "", old + Block, "entry.txt", 1},
+      {"N keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('N')}), "entry.txt", true, "",
+       old, "entry.txt", 1},
+      {"n keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('n')}), "entry.txt", true, "",
+       old, "entry.txt", 1},
+      {"Esc keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Esc}), "entry.txt", true, "",
+       old, "entry.txt", 1},
+      {"end-of-file mark and what follows it are cut", existing(old + "\x1A" + "junk"), "",
+       Typed("entry.txt", {key::Enter, key::Ch('y')}), "entry.txt", true, "", old + Block, "entry.txt", 1},
+      {"a directory exists but takes no lines", [] { fs::create_directory("adir"); }, "",
+       Typed("adir", {key::Enter, key::Ch('y'), key::Esc}), "adir/entry.txt", true, "File write error",
+       std::nullopt, "adir", 1},
+      {"missing directory", none, "", Typed("nodir/x.txt", {key::Enter, key::Esc}), "nodir/x.txt", false,
+       "Cannot create nodir/x.txt", std::nullopt, "nodir/x.txt", 0},
+      {"full device", none, "", Typed("/dev/full", {key::Enter, key::Enter, key::Esc}), "", true,
+       "File write error", std::nullopt, "/dev/full", 0},
+      {"blanks belong to the name", none, "", Typed(" my entry ", {key::Enter}), " my entry ", false, "", Block,
+       " my entry ", 1},
+      {"Up leaves the field like Enter", none, "", Typed("up.txt", {key::Up}), "up.txt", false, "", Block, "up.txt", 1},
+      {"Down leaves the field like Enter", none, "", Typed("down.txt", {key::Down}), "down.txt", false, "", Block,
+       "down.txt", 1},
+      {"empty name touches no file", none, "", {key::Enter, key::Esc}, "", false, "Cannot create ", std::nullopt,
+       "", 0},
+      {"Esc at the name keeps the old name", none, "entry.txt", Typed("other.txt", {key::Esc}), "other.txt", false,
+       "", std::nullopt, "entry.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    c.prepare();
+    Showing m;
+    m.browser.SaveFileName = c.field;
+    std::vector<std::string> before = m.Rows();
+    int descriptors = OpenDescriptors();
+    m.Keys(c.keys);
+    ASSERT_TRUE(m.Run([&] { m.browser.SaveCommand(); }));
+    EXPECT_TRUE(m.host.Script.empty());
+    EXPECT_EQ(m.browser.SaveFileName.View(), c.savedName);
+    EXPECT_EQ(m.Awaited(Question), c.question);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(m.Awaited(Centred(c.message)));
+    }
+    if (!c.file.empty()) {
+      EXPECT_EQ(Contents(c.file), c.contents);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), c.namesAfter);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(m.Rows(), before);
+    EXPECT_FALSE(m.pc.Cursor().Visible);
+    EXPECT_EQ(m.pc.Console().TextAttribute, 0x07);
+  }
+}
+
+TEST_F(SaveCommand, AFailedLineKeepsTheLinesBeforeIt) {
+  // The file may grow to the end of the third line: the fourth write fails.
+  const std::size_t limit = 4 + std::string("        Of Love\r\n").size();
+  Showing m;
+  m.Keys(Typed("short.txt", {key::Enter, key::Esc}));
+  int descriptors = OpenDescriptors();
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = limit;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  bool ran = m.Run([&] { m.browser.SaveCommand(); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(m.Awaited(Centred("File write error")));
+  EXPECT_EQ(Contents("short.txt"), Block.substr(0, limit));
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// The look for the file and its creation are two steps; one that appears between them stays whole.
+TEST_F(SaveCommand, CreatingNeverCutsAFileThatAppearedMeanwhile) {
+  Showing m;
+  TextFile file;
+  m.pc.Files().Assign(file, "late.txt");
+  ASSERT_EQ(m.pc.Files().Reset(file), dos_result::FileNotFound);
+  WriteFile("late.txt", "written by someone else");
+  EXPECT_NE(m.pc.Files().CreateNew(file), dos_result::Ok);
+  EXPECT_EQ(Contents("late.txt"), "written by someone else");
+}
+
+// File modes bind only an unprivileged user, so the save runs in a child that drops root if it has it.
+// The child reports through its exit status: 1 question shown, 2 write error shown, 4 every key read.
+TEST_F(SaveCommand, ReadOnlyFileIsAskedAboutThenRefused) {
+  WriteFile("ro.txt", "old text\r\n");
+  fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  constexpr int CannotDropRoot = 100;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(CannotDropRoot);
+    }
+    Showing m;
+    m.Keys(Typed("ro.txt", {key::Enter, key::Ch('y'), key::Esc}));
+    bool ran = m.Run([&] { m.browser.SaveCommand(); });
+    ::_exit((m.Awaited(Question) ? 1 : 0) | (m.Awaited(Centred("File write error")) ? 2 : 0) |
+            (ran && m.host.Script.empty() ? 4 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == CannotDropRoot) GTEST_SKIP() << "running as root and cannot become nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(Contents("ro.txt"), "old text\r\n");
+}
+
+TEST_F(SaveCommand, TFromTheLoopWritesTheFile) {
+  Showing m;
+  m.Keys(Typed("t", {}));
+  m.Keys(Typed("loop.txt", {key::Enter, key::Ch('q')}));
+  ASSERT_TRUE(m.Run([&] { m.browser.CommandLoop(); }));
+  EXPECT_EQ(Contents("loop.txt"), Block);
+}
+
+}  // namespace
