@@ -1,1 +1,522 @@
-// placeholder
+// The terminal front end on ncursesw: the page in an 80 x 25 pad, sent cell by cell as it changes;
+// typed keys decoded into PC keystrokes; the terminal given back on every way out.
+// Pad rows and columns are 0-based; the PC's cursor position is 1-based.
+#include "host/terminal_host.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <term.h>  // its capability macros (lines, columns, ...) shadow plain names: avoid them here
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/code_page.h"
+
+// The decoder mirrors these values so that it can be built and tested without curses.
+static_assert(key_code::Down == KEY_DOWN && key_code::Up == KEY_UP && key_code::Left == KEY_LEFT &&
+              key_code::Right == KEY_RIGHT && key_code::Home == KEY_HOME && key_code::Backspace == KEY_BACKSPACE);
+static_assert(key_code::F0 == KEY_F0 && key_code::F(12) == KEY_F(12) && key_code::Delete == KEY_DC &&
+              key_code::Insert == KEY_IC && key_code::NextPage == KEY_NPAGE && key_code::PreviousPage == KEY_PPAGE);
+static_assert(key_code::Enter == KEY_ENTER && key_code::KeypadUpperLeft == KEY_A1 && key_code::KeypadUpperRight == KEY_A3 &&
+              key_code::KeypadLowerLeft == KEY_C1 && key_code::KeypadLowerRight == KEY_C3);
+static_assert(key_code::BackTab == KEY_BTAB && key_code::End == KEY_END && key_code::Find == KEY_FIND &&
+              key_code::Select == KEY_SELECT && key_code::Resize == KEY_RESIZE);
+static_assert(key_code::DefinedHome > KEY_MAX, "our own key codes must not collide with curses ones");
+
+struct TerminalHost::Curses {
+  SCREEN* Screen = nullptr;
+  WINDOW* Pad = nullptr;
+};
+
+namespace {
+
+constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
+
+// PC colour numbers to curses ones: the PC counts blue as 1 and red as 4, curses the other way round.
+constexpr short PcToCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr int TerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Shared with the signal handlers, so plain globals: there is only one terminal.
+volatile sig_atomic_t PendingSignal = 0;
+volatile sig_atomic_t CrashRestoreArmed = 0;
+termios SavedTermios;
+char CrashRestoreText[512];
+std::size_t CrashRestoreLength = 0;
+TerminalHost* ActiveHost = nullptr;
+std::string FinalScreenText;  // what leaves the terminal cleared, normal colours, cursor visible top left
+
+void OnTerminatingSignal(int signal) { PendingSignal = signal; }
+
+// Only async-signal-safe calls: the program's state cannot be trusted here.
+void OnCrash(int signal) {
+  if (CrashRestoreArmed) {
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
+    ssize_t ignored = ::write(STDOUT_FILENO, CrashRestoreText, CrashRestoreLength);
+    (void)ignored;
+  }
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void RestoreAtExit() {
+  if (ActiveHost) ActiveHost->Restore();
+}
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// A terminfo string without its padding delays ($<5>), which only tputs would honour.
+std::string Capability(const char* name, const char* fallback) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return fallback;
+  std::string text;
+  for (const char* p = value; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    text += *p;
+  }
+  return text;
+}
+
+// The DECSCUSR sequence for a cursor style, through terminfo's Ss where the terminal has it.
+std::string CursorStyleSequence(int style) {
+  const char* ss = tigetstr("Ss");
+  if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return tiparm(ss, style);
+  return "\033[" + std::to_string(style) + " q";
+}
+
+// Blocks the signals the waiting loop acts on, so none slips in between checking the flags and
+// ppoll, which lets them through while it sleeps. SIGWINCH too, for the same reason.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : TerminatingSignals) sigaddset(&held, s);
+    sigaddset(&held, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &held, &original_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &original_, nullptr); }
+  const sigset_t* WhileWaiting() const { return &original_; }
+
+ private:
+  sigset_t original_;
+};
+
+// The size notice split at spaces into lines no wider than the terminal.
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> noticeLines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      noticeLines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    start = end + 1;
+  }
+  if (!line.empty()) noticeLines.push_back(line);
+  return noticeLines;
+}
+
+chtype AcsFor(code_page::LinePiece piece) {
+  using enum code_page::LinePiece;
+  switch (piece) {
+    case HLine: return ACS_HLINE;
+    case VLine: return ACS_VLINE;
+    case UpperLeft: return ACS_ULCORNER;
+    case UpperRight: return ACS_URCORNER;
+    case LowerLeft: return ACS_LLCORNER;
+    case LowerRight: return ACS_LRCORNER;
+    case LeftTee: return ACS_LTEE;
+    case RightTee: return ACS_RTEE;
+    case TopTee: return ACS_TTEE;
+    case BottomTee: return ACS_BTEE;
+    case Plus: return ACS_PLUS;
+    case Board: return ACS_BOARD;
+    case CheckerBoard: return ACS_CKBOARD;
+    case Block: return ACS_BLOCK;
+    case UpArrow: return ACS_UARROW;
+    case DownArrow: return ACS_DARROW;
+    case LeftArrow: return ACS_LARROW;
+    case RightArrow: return ACS_RARROW;
+    case Diamond: return ACS_DIAMOND;
+    case Degree: return ACS_DEGREE;
+    case PlusMinus: return ACS_PLMINUS;
+    case Bullet: return ACS_BULLET;
+    case LessEqual: return ACS_LEQUAL;
+    case GreaterEqual: return ACS_GEQUAL;
+    case Pi: return ACS_PI;
+    case Sterling: return ACS_STERLING;
+    case None: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost() : curses_(std::make_unique<Curses>()) {}
+
+TerminalHost::~TerminalHost() {
+  Restore();
+  if (ActiveHost == this) ActiveHost = nullptr;
+}
+
+bool TerminalHost::Start(std::string& problem) {
+  std::setlocale(LC_ALL, "");
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    problem = "TERM is not set; set it to the type of your terminal";
+    return false;
+  }
+  ::tcgetattr(STDIN_FILENO, &SavedTermios);
+  curses_->Screen = newterm(nullptr, stdout, stdin);
+  if (curses_->Screen == nullptr) {
+    problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
+    return false;
+  }
+  set_term(curses_->Screen);
+  running_ = true;
+  ActiveHost = this;
+  static bool exitHookRegistered = false;
+  if (!exitHookRegistered) std::atexit(RestoreAtExit);
+  exitHookRegistered = true;
+
+  const char* codeset = nl_langinfo(CODESET);
+  utf8_ = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+
+  // cbreak, not raw: Ctrl+C still interrupts and Ctrl+Z still suspends, as users expect of a terminal program.
+  cbreak();
+  noecho();
+  nonl();  // Enter reads as CR, as on the PC
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  curses_->Pad = newpad(PageRows, PageColumns);
+  keypad(curses_->Pad, TRUE);
+  nodelay(curses_->Pad, TRUE);
+  DefineMissingKeys();
+  PrepareColours();
+  ShowAs(profiles::Vga());
+
+  FinalScreenText = Capability("sgr0", "\033[m") + Capability("op", "") + Capability("clear", "\033[H\033[2J") +
+                    Capability("cnorm", "\033[?25h");
+  std::string crash = Capability("sgr0", "\033[m") + Capability("Se", "\033[0 q") + Capability("cnorm", "\033[?25h") +
+                      Capability("rmkx", "") + Capability("rmcup", "");
+  CrashRestoreLength = std::min(crash.size(), sizeof CrashRestoreText);
+  std::memcpy(CrashRestoreText, crash.data(), CrashRestoreLength);
+  CrashRestoreArmed = 1;
+
+  // No SA_RESTART: a signal must break ppoll so the waiting loop sees it.
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnTerminatingSignal;
+  for (int s : TerminatingSignals) {
+    struct sigaction old {};
+    sigaction(s, nullptr, &old);
+    if (old.sa_handler != SIG_IGN) sigaction(s, &action, nullptr);  // ignored on entry (nohup): stays ignored
+  }
+  action.sa_handler = OnCrash;
+  for (int s : CrashSignals) sigaction(s, &action, nullptr);
+  return true;
+}
+
+// Home, End, keypad Enter and the modified function keys arrive raw on some terminal types;
+// each sequence is added only where terminfo does not already name it.
+void TerminalHost::DefineMissingKeys() {
+  auto defineIfUnknown = [](const std::string& sequence, int code) {
+    if (key_defined(sequence.c_str()) == 0) define_key(sequence.c_str(), code);
+  };
+  for (const char* s : {"\033[H", "\033[1~", "\033[7~", "\033OH"}) defineIfUnknown(s, key_code::DefinedHome);
+  for (const char* s : {"\033[F", "\033[4~", "\033[8~", "\033OF"}) defineIfUnknown(s, key_code::DefinedEnd);
+  defineIfUnknown("\033OM", key_code::DefinedKeypadEnter);
+
+  using key_code::Modifier;
+  constexpr struct {
+    Modifier Which;
+    char Parameter;  // xterm's modifier parameter: 2 Shift, 5 Ctrl, 3 Alt
+  } Modifiers[] = {{Modifier::Shift, '2'}, {Modifier::Control, '5'}, {Modifier::Alt, '3'}};
+  constexpr const char* FifthToTwelfth[] = {"15", "17", "18", "19", "20", "21", "23", "24"};
+  for (int n = 1; n <= 12; ++n) {
+    if (n <= 4) {
+      char final = static_cast<char>('P' + n - 1);
+      defineIfUnknown(std::string("\033O") + final, key_code::Function(Modifier::Plain, n));
+      defineIfUnknown(std::string("\033[1") + static_cast<char>('0' + n) + "~", key_code::Function(Modifier::Plain, n));
+      for (auto m : Modifiers) defineIfUnknown(std::string("\033[1;") + m.Parameter + final, key_code::Function(m.Which, n));
+    } else {
+      std::string number = FifthToTwelfth[n - 5];
+      defineIfUnknown("\033[" + number + "~", key_code::Function(Modifier::Plain, n));
+      for (auto m : Modifiers) defineIfUnknown("\033[" + number + ";" + m.Parameter + "~", key_code::Function(m.Which, n));
+    }
+  }
+}
+
+void TerminalHost::PrepareColours() {
+  colours_ = ColourMode::None;
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS > 1 + 7 * 16 + 15) {
+    colours_ = ColourMode::Sixteen;
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(PcToCurses[fg & 7] + (fg & 8)), PcToCurses[bg]);
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    // 64 pairs with pair 0 made light grey on black, so that the common 07h needs no pair of its own.
+    colours_ = ColourMode::Eight;
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 8; ++fg)
+        if (int pair = bg * 8 + 7 - fg; pair != 0) init_pair(static_cast<short>(pair), PcToCurses[fg], PcToCurses[bg]);
+  }
+}
+
+bool TerminalHost::TerminalHasColours() const { return colours_ != ColourMode::None; }
+
+void TerminalHost::ShowAs(const DisplayProfile& profile) {
+  monochromeProfile_ = profile.Monochrome();
+  for (int a = 0; a < 256; ++a) looks_[a] = LookFor(static_cast<uint8_t>(a));
+  shownValid_ = false;
+}
+
+TerminalHost::Look TerminalHost::LookFor(uint8_t attribute) const {
+  int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
+  Look look;
+  if (attribute & 0x80) look.Attributes |= A_BLINK;
+  if (monochromeProfile_) {
+    // As a monochrome adapter shows them: blank, reverse, underline, each possibly bright.
+    if ((attribute & 0x77) == 0x00) {
+      look = Look{0, 0, true};
+      return look;
+    }
+    if ((attribute & 0x77) == 0x70)
+      look.Attributes |= A_REVERSE;
+    else if ((attribute & 0x07) == 0x01)
+      look.Attributes |= A_UNDERLINE;
+    if (fg & 8) look.Attributes |= A_BOLD;
+    return look;
+  }
+  switch (colours_) {
+    case ColourMode::Sixteen: look.Pair = static_cast<short>(1 + bg * 16 + fg); break;
+    case ColourMode::Eight:
+      look.Pair = static_cast<short>(bg * 8 + 7 - (fg & 7));
+      if (fg & 8) look.Attributes |= A_BOLD;
+      break;
+    case ColourMode::None:
+      // A colour page on a terminal without colours: anything on a coloured background stands out reversed.
+      if (fg == bg) {
+        look = Look{0, 0, true};
+        return look;
+      }
+      if (bg != 0) look.Attributes |= A_REVERSE;
+      if (fg & 8) look.Attributes |= A_BOLD;
+      break;
+  }
+  return look;
+}
+
+void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
+  if (!running_) return;
+  cursor_ = cursor;
+  CopyChangedCells(page);
+  Show();
+}
+
+void TerminalHost::CopyChangedCells(const TextPage& page) {
+  const auto& bytes = page.Bytes();
+  for (int cell = 0; cell < PageRows * PageColumns; ++cell) {
+    uint8_t ch = bytes[cell * 2], attribute = bytes[cell * 2 + 1];
+    if (shownValid_ && shown_[cell * 2] == ch && shown_[cell * 2 + 1] == attribute) continue;
+    shown_[cell * 2] = ch;
+    shown_[cell * 2 + 1] = attribute;
+    DrawCell(cell / PageColumns, cell % PageColumns, ch, attribute);
+  }
+  shownValid_ = true;
+}
+
+// Writing the pad's bottom-right cell returns ERR although the character is stored: the ERR is ignored.
+void TerminalHost::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
+  const Look& look = looks_[attribute];
+  if (look.Blank) ch = ' ';
+  if (utf8_) {
+    wchar_t text[2] = {static_cast<wchar_t>(code_page::UnicodeFor(ch)), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, text, look.Attributes, look.Pair, nullptr);
+    mvwadd_wch(curses_->Pad, row, column, &cell);
+    return;
+  }
+  code_page::NarrowGlyph glyph = code_page::NarrowFor(ch);
+  chtype shown = AcsFor(glyph.Piece);
+  if ((shown & A_ALTCHARSET) == 0) shown = static_cast<unsigned char>(glyph.Ascii);  // the terminal lacks the piece
+  mvwaddch(curses_->Pad, row, column, shown | look.Attributes | COLOR_PAIR(look.Pair));
+}
+
+void TerminalHost::Show() {
+  if (LINES < PageRows || COLS < PageColumns) {
+    ShowSizeNotice();
+    return;
+  }
+  WINDOW* pad = curses_->Pad;
+  if (layoutChanged_) {
+    werase(stdscr);
+    wnoutrefresh(stdscr);
+    touchwin(pad);
+    layoutChanged_ = false;
+  }
+  int top = (LINES - PageRows) / 2, left = (COLS - PageColumns) / 2;
+  bool cursorShown =
+      cursor_.Visible && cursor_.Row >= 1 && cursor_.Row <= PageRows && cursor_.Column >= 1 && cursor_.Column <= PageColumns;
+  leaveok(pad, cursorShown ? FALSE : TRUE);
+  if (cursorShown)
+    wmove(pad, cursor_.Row - 1, cursor_.Column - 1);
+  else
+    curs_set(0);
+  pnoutrefresh(pad, 0, 0, top, left, top + PageRows - 1, left + PageColumns - 1);
+  doupdate();
+  if (cursorShown) {
+    curs_set(1);
+    ShowCursorShape();
+  }
+}
+
+void TerminalHost::ShowSizeNotice() {
+  std::string text = "Cordalune needs 80 x 25; this terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
+                     ". Please enlarge it.";
+  std::vector<std::string> noticeLines = WrapWords(text, COLS);
+  werase(stdscr);
+  int top = std::max(0, (LINES - static_cast<int>(noticeLines.size())) / 2);
+  for (std::size_t i = 0; i < noticeLines.size(); ++i) {
+    int left = std::max(0, (COLS - static_cast<int>(noticeLines[i].size())) / 2);
+    mvwaddnstr(stdscr, top + static_cast<int>(i), left, noticeLines[i].c_str(), COLS - left);
+  }
+  curs_set(0);
+  wnoutrefresh(stdscr);
+  doupdate();
+  layoutChanged_ = true;  // the page is drawn afresh once it fits again
+}
+
+// An underline cursor when it starts in the lower half of the cell, else a block; both blink as on the PC.
+void TerminalHost::ShowCursorShape() {
+  int style = cursor_.StartLine >= cursor_.CellHeight / 2 ? 3 : 1;
+  if (style == cursorStyle_) return;
+  cursorStyle_ = style;
+  WriteAll(STDOUT_FILENO, CursorStyleSequence(style));
+}
+
+void TerminalHost::Drain(KeyQueue& keys) {
+  for (;;) {
+    wint_t ch = 0;
+    int result = wget_wch(curses_->Pad, &ch);
+    if (result == ERR) {
+      decoder_.NoMoreInput().AppendTo(keys);
+      return;
+    }
+    if (result == KEY_CODE_YES && ch == KEY_RESIZE)
+      OnResize();
+    else if (result == KEY_CODE_YES)
+      decoder_.Code(static_cast<int>(ch)).AppendTo(keys);
+    else
+      decoder_.Character(static_cast<char32_t>(ch)).AppendTo(keys);
+  }
+}
+
+// curses has already taken the new size; the whole screen is sent again so nothing stale stays.
+void TerminalHost::OnResize() {
+  layoutChanged_ = true;
+  clearok(curscr, TRUE);
+  Show();
+}
+
+// While pausing, keys are left unread, so a resize is noticed from the terminal's size instead of KEY_RESIZE.
+void TerminalHost::FollowTerminalSize() {
+  winsize size{};
+  if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  if (size.ws_row == LINES && size.ws_col == COLS) return;
+  resizeterm(size.ws_row, size.ws_col);
+  OnResize();
+}
+
+void TerminalHost::ActOnSignal() {
+  if (int signal = PendingSignal) Terminate(128 + signal, "");
+}
+
+void TerminalHost::WaitForInput(KeyQueue& keys) {
+  if (!running_) return;
+  SignalsHeld held;
+  for (;;) {
+    Drain(keys);
+    ActOnSignal();
+    if (!keys.Empty()) return;
+    // No timeout: an idle reader uses no processor time.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ::ppoll(&input, 1, nullptr, held.WhileWaiting());
+    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) Terminate(128 + SIGHUP, "");  // the terminal is gone
+  }
+}
+
+void TerminalHost::PollInput(KeyQueue& keys) {
+  if (!running_) return;
+  Drain(keys);
+  ActOnSignal();
+}
+
+void TerminalHost::Pause(unsigned milliseconds) {
+  if (!running_) return;
+  doupdate();
+  SignalsHeld held;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    ActOnSignal();
+    FollowTerminalSize();
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)};
+    ::ppoll(nullptr, 0, &timeout, held.WhileWaiting());
+  }
+}
+
+void TerminalHost::Restore() {
+  if (!running_) return;
+  running_ = false;
+  CrashRestoreArmed = 0;
+  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, Capability("Se", "\033[0 q"));
+  curs_set(1);
+  endwin();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedTermios);
+  WriteAll(STDOUT_FILENO, FinalScreenText);
+}
+
+void TerminalHost::Terminate(int exitCode, std::string_view message) {
+  Restore();
+  if (!message.empty()) {
+    std::string line(message);
+    line += '\n';
+    WriteAll(STDERR_FILENO, line);
+  }
+  std::exit(exitCode);
+}

@@ -1,6 +1,7 @@
 // Where the printer port leads: the print spooler, a printer device, or a file.
 // A setting that cannot be used gives a port that is never ready; it never stops the program.
 #include "platform/printer_port.h"
+#include "platform/write_all.h"
 
 #include <cerrno>
 #include <csignal>
@@ -19,19 +20,6 @@
 extern char** environ;
 
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // The environment with LC_ALL=C, so that a program's answers can be read whatever the user's language.
 std::vector<std::string> EnvironmentInC() {

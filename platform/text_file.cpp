@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/pc.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ bool IsPrinterName(std::string_view name) {
   for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   if (!upper.empty() && upper.back() == ':') upper.pop_back();
   return upper == "LPT1" || upper == "PRN";
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -136,7 +126,7 @@ int DosFiles::WriteLine(TextFile& file, std::string_view text) {
     pc_.PrinterUsed();
     return pc_.Printer().Write(line) ? dos_result::Ok : dos_result::DiskWriteError;
   }
-  return WriteAll(file.Descriptor, line.data(), line.size()) ? dos_result::Ok : dos_result::DiskWriteError;
+  return WriteAll(file.Descriptor, line) ? dos_result::Ok : dos_result::DiskWriteError;
 }
 
 int DosFiles::Close(TextFile& file) {
