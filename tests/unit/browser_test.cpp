@@ -11,11 +11,7 @@ const std::string BottomCommands = "Home/End, <F>ind, <R>epeat, <G>o to, <P>rint
 
 // A machine past Startup, with the start-up menu closed by Esc and the script empty.
 struct Browsing : TestMachine {
-  explicit Browsing(const DisplayProfile& profile = profiles::Vga()) : TestMachine(profile) {
-    host.Type({key::Esc});
-    Start();
-    EXPECT_TRUE(Run([&] { browser.Startup(); }));
-  }
+  explicit Browsing(const DisplayProfile& profile = profiles::Vga()) : TestMachine(profile) { StartBrowsing(); }
   // Runs the command loop on keys; true when it ended with Q.
   bool Loop(std::initializer_list<Key> keys) {
     host.Type(keys);

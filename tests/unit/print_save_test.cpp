@@ -69,12 +69,7 @@ int OpenDescriptors() {
 // A machine past Startup, entry 5 on screen, with the entry's lines replaced by three known ones.
 struct Showing : TestMachine {
   Showing() {
-    host.Type({key::Esc});
-    Start();
-    EXPECT_TRUE(Run([&] { browser.Startup(); }));
-    browser.CurrentEntry = 5;
-    program.store.LoadEntry(5);
-    browser.DrawEntry();
+    StartBrowsing(5);
     program.store.EntryLines[1] = "Of Love";
     program.store.EntryLines[2] = "a line that ends in blanks  ";
     program.store.EntryLines[3] = "";
@@ -82,11 +77,6 @@ struct Showing : TestMachine {
     host.Shots.clear();
   }
   void Keys(const std::vector<Key>& keys) { host.Script.insert(host.Script.end(), keys.begin(), keys.end()); }
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= 25; ++row) rows.push_back(Row(row));
-    return rows;
-  }
   // Whether row 25 showed exactly this while the program waited for a key.
   bool Awaited(const std::string& row25) const {
     for (const auto& shot : host.Shots)

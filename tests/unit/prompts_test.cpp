@@ -16,19 +16,7 @@ const std::string InvalidNumber = "Invalid number - must be in the range 1..312.
 
 // A machine past Startup (the start-up menu closed by Esc) showing entry 5, with the script empty.
 struct Browsing : TestMachine {
-  Browsing() {
-    host.Type({key::Esc});
-    Start();
-    EXPECT_TRUE(Run([&] { browser.Startup(); }));
-    browser.CurrentEntry = 5;
-    program.store.LoadEntry(5);
-    browser.DrawEntry();
-  }
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    for (int row = 1; row <= 25; ++row) rows.push_back(Row(row));
-    return rows;
-  }
+  Browsing() { StartBrowsing(5); }
   // Whether any presented frame showed text at (column, row).
   bool Showed(std::string_view text, int column, int row) const {
     for (const TextPage& page : host.Frames) {

@@ -70,9 +70,7 @@ const std::vector<Key> Repeat = {key::Ch('r')};
 struct Searching : TestMachine {
   explicit Searching(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
       : TestMachine(profile, data), data(data) {
-    host.Type({key::Esc});
-    Start();
-    EXPECT_TRUE(Run([&] { browser.Startup(); }));
+    StartBrowsing();
   }
   void Show(uint16_t entry) {
     browser.CurrentEntry = entry;

@@ -3,6 +3,8 @@
 // or the program ends, the run stops by throwing, so a test can look at the PC afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -131,6 +133,17 @@ struct TestMachine {
     }
   }
 
+  // The start order and Startup, the start-up menu closed with Esc, then entry n shown; the script is empty again.
+  void StartBrowsing(uint16_t entry = 1) {
+    host.Type({key::Esc});
+    Start();
+    if (!Run([&] { program.browser.Startup(); })) ADD_FAILURE() << "Startup waited for more than the Esc";
+    if (entry == 1) return;
+    program.browser.CurrentEntry = entry;
+    program.store.LoadEntry(entry);
+    program.browser.DrawEntry();
+  }
+
   // Runs one routine until it returns; false when the script ran out first.
   template <typename F>
   bool Run(F routine) {
@@ -140,6 +153,13 @@ struct TestMachine {
     } catch (const ScriptEnded&) {
       return false;
     }
+  }
+
+  // The page as 25 rows of text.
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 25; ++row) rows.push_back(Row(row));
+    return rows;
   }
 
   // Row r of the page as text (code page 437 bytes).
