@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "host/code_page.h"
+#include "host/terminal_signals.h"
+#include "platform/write_all.h"
 
 // The decoder mirrors these values so that it can be built and tested without curses.
 static_assert(key_code::Down == KEY_DOWN && key_code::Up == KEY_UP && key_code::Left == KEY_LEFT &&
@@ -46,42 +48,13 @@ constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
 // PC colour numbers to curses ones: the PC counts blue as 1 and red as 4, curses the other way round.
 constexpr short PcToCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr int TerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-// Shared with the signal handlers, so plain globals: there is only one terminal.
-volatile sig_atomic_t PendingSignal = 0;
-volatile sig_atomic_t CrashRestoreArmed = 0;
+// Shared with the exit hook, so plain globals: there is only one terminal.
 termios SavedTermios;
-char CrashRestoreText[512];
-std::size_t CrashRestoreLength = 0;
 TerminalHost* ActiveHost = nullptr;
 std::string FinalScreenText;  // what leaves the terminal cleared, normal colours, cursor visible top left
 
-void OnTerminatingSignal(int signal) { PendingSignal = signal; }
-
-// Only async-signal-safe calls: the program's state cannot be trusted here.
-void OnCrash(int signal) {
-  if (CrashRestoreArmed) {
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &SavedTermios);
-    ssize_t ignored = ::write(STDOUT_FILENO, CrashRestoreText, CrashRestoreLength);
-    (void)ignored;
-  }
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
 void RestoreAtExit() {
   if (ActiveHost) ActiveHost->Restore();
-}
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 // A terminfo string without its padding delays ($<5>), which only tputs would honour.
@@ -108,24 +81,6 @@ std::string CursorStyleSequence(int style) {
   if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return tiparm(ss, style);
   return "\033[" + std::to_string(style) + " q";
 }
-
-// Blocks the signals the waiting loop acts on, so none slips in between checking the flags and
-// ppoll, which lets them through while it sleeps. SIGWINCH too, for the same reason.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int s : TerminatingSignals) sigaddset(&held, s);
-    sigaddset(&held, SIGWINCH);
-    pthread_sigmask(SIG_BLOCK, &held, &original_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &original_, nullptr); }
-  const sigset_t* WhileWaiting() const { return &original_; }
-
- private:
-  sigset_t original_;
-};
 
 // The size notice split at spaces into lines no wider than the terminal.
 std::vector<std::string> WrapWords(const std::string& text, int width) {
@@ -230,21 +185,8 @@ bool TerminalHost::Start(std::string& problem) {
                     Capability("cnorm", "\033[?25h");
   std::string crash = Capability("sgr0", "\033[m") + Capability("Se", "\033[0 q") + Capability("cnorm", "\033[?25h") +
                       Capability("rmkx", "") + Capability("rmcup", "");
-  CrashRestoreLength = std::min(crash.size(), sizeof CrashRestoreText);
-  std::memcpy(CrashRestoreText, crash.data(), CrashRestoreLength);
-  CrashRestoreArmed = 1;
-
-  // No SA_RESTART: a signal must break ppoll so the waiting loop sees it.
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnTerminatingSignal;
-  for (int s : TerminatingSignals) {
-    struct sigaction old {};
-    sigaction(s, nullptr, &old);
-    if (old.sa_handler != SIG_IGN) sigaction(s, &action, nullptr);  // ignored on entry (nohup): stays ignored
-  }
-  action.sa_handler = OnCrash;
-  for (int s : CrashSignals) sigaction(s, &action, nullptr);
+  terminal_signals::ArmCrashRestore(SavedTermios, crash);
+  terminal_signals::Install();
   return true;
 }
 
@@ -462,12 +404,12 @@ void TerminalHost::FollowTerminalSize() {
 }
 
 void TerminalHost::ActOnSignal() {
-  if (int signal = PendingSignal) Terminate(128 + signal, "");
+  if (int signal = terminal_signals::Pending()) Terminate(128 + signal, "");
 }
 
 void TerminalHost::WaitForInput(KeyQueue& keys) {
   if (!running_) return;
-  SignalsHeld held;
+  terminal_signals::Held held;
   for (;;) {
     Drain(keys);
     ActOnSignal();
@@ -488,7 +430,7 @@ void TerminalHost::PollInput(KeyQueue& keys) {
 void TerminalHost::Pause(unsigned milliseconds) {
   if (!running_) return;
   doupdate();
-  SignalsHeld held;
+  terminal_signals::Held held;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     ActOnSignal();
@@ -503,7 +445,7 @@ void TerminalHost::Pause(unsigned milliseconds) {
 void TerminalHost::Restore() {
   if (!running_) return;
   running_ = false;
-  CrashRestoreArmed = 0;
+  terminal_signals::DisarmCrashRestore();
   if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, Capability("Se", "\033[0 q"));
   curs_set(1);
   endwin();

@@ -1,0 +1,35 @@
+// Signals of the terminal front end. Terminating ones (interrupt, terminate, hangup, quit) only set a
+// flag that the waiting loop acts on; crash ones put the terminal back with async-signal-safe calls
+// and then end the program as the signal would have.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace terminal_signals {
+
+// Installs the handlers; a terminating signal that was ignored at start (nohup) stays ignored.
+void Install();
+// What a crash gives back: the terminal modes and the text that leaves the alternate screen and shows the cursor.
+void ArmCrashRestore(const termios& modes, std::string_view text);
+void DisarmCrashRestore();
+// The terminating signal that has arrived, or 0.
+int Pending();
+
+// Blocks the signals the waiting loop acts on (and SIGWINCH), so none slips in between checking the
+// flag and going to sleep; WhileWaiting() is the mask that lets them through during ppoll.
+class Held {
+ public:
+  Held();
+  ~Held();
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  const sigset_t* WhileWaiting() const { return &original_; }
+
+ private:
+  sigset_t original_;
+};
+
+}  // namespace terminal_signals
