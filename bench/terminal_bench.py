@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The reader in a pseudo-terminal of 80 x 25, measured beside less paging a text file in the same run:
-time to the first screen, bytes sent for one page down, peak memory, and CPU time and wake-ups while idle.
+time to the first screen, bytes sent for one page down, peak memory, CPU time and wake-ups while idle,
+and how long a lone Esc takes to reach the reader (the start-up menu closing).
 Usage: terminal_bench.py PATH-OF-THE-READER [ANTHOLOGY-DIR]"""
 import glob
 import os
@@ -60,14 +61,27 @@ def status(pid, name):
     return 0
 
 
+def first_output_after(fd, key):
+    """Milliseconds from writing key to the first byte the program answers with."""
+    sent = time.monotonic()
+    os.write(fd, key)
+    ready, _, _ = select.select([fd], [], [], 5.0)
+    answered = time.monotonic()
+    burst(fd)
+    return (answered - sent) * 1000 if ready else float('nan')
+
+
 def measure(name, argv, env, before_page, page_key, quit_key):
     start = time.monotonic()
     pid, fd = spawn(argv, env)
     _, last = burst(fd)
     first = (last - start) * 1000 if last else float('nan')
+    escape = float('nan')
     for key in before_page:
-        os.write(fd, key)
-        burst(fd)
+        escape = first_output_after(fd, key) if key == b'\x1b' else escape
+        if key != b'\x1b':
+            os.write(fd, key)
+            burst(fd)
     os.write(fd, page_key)
     page, _ = burst(fd)
     t0 = ticks(pid)
@@ -80,7 +94,7 @@ def measure(name, argv, env, before_page, page_key, quit_key):
     burst(fd, 2.0)
     os.waitpid(pid, 0)
     os.close(fd)
-    return name, first, len(page), peak, cpu, wakeups
+    return name, first, len(page), peak, cpu, wakeups, escape
 
 
 def main():
@@ -99,9 +113,10 @@ def main():
             rows.append(measure('less', [less, text.name], env, [], b' ', b'q'))
         finally:
             os.unlink(text.name)
-    print(f"{'program':<10} {'first screen ms':>16} {'bytes per page':>15} {'peak KiB':>9} {'idle CPU ms':>12} {'idle wake-ups':>14}")
-    for name, first, page, peak, cpu, wakeups in rows:
-        print(f'{name:<10} {first:>16.1f} {page:>15} {peak:>9} {cpu:>12.0f} {wakeups:>14}')
+    print(f"{'program':<10} {'first screen ms':>16} {'bytes per page':>15} {'peak KiB':>9} {'idle CPU ms':>12} "
+          f"{'idle wake-ups':>14} {'lone Esc ms':>12}")
+    for name, first, page, peak, cpu, wakeups, escape in rows:
+        print(f'{name:<10} {first:>16.1f} {page:>15} {peak:>9} {cpu:>12.0f} {wakeups:>14} {escape:>12.1f}')
 
 
 if __name__ == '__main__':

@@ -2,6 +2,9 @@
 // adapters would, the status port's retrace bits move, the heap keeps its budget.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "test_host.h"
 
 namespace {
@@ -116,6 +119,20 @@ TEST(Console, WritesAtTheCursorAndIgnoresPositionsOffTheScreen) {
   console.GotoXY(5, 0);
   EXPECT_EQ(console.WhereX(), 2);
   EXPECT_EQ(console.WhereY(), 4);
+}
+
+TEST(Files, LookingForAFifoAnswersAtOnce) {
+  std::string dir = ::testing::TempDir() + "fifo-test-" + std::to_string(::getpid());
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  std::string fifo = dir + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TestMachine m;
+  TextFile file;
+  m.pc.Files().Assign(file, fifo);
+  EXPECT_EQ(m.pc.Files().Reset(file), dos_result::Ok);  // with no writer, a blocking open would never return
+  m.pc.Files().Close(file);
+  ::unlink(fifo.c_str());
+  ::rmdir(dir.c_str());
 }
 
 TEST(Files, DeviceInformationOfThePrinterTakesTheRawBit) {
