@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The reader in a pseudo-terminal of 80 x 25, measured beside less paging a text file in the same run:
-time to the first screen, bytes sent for one page down, peak memory, CPU time and wake-ups while idle,
+time to the first screen (the median of 11 starts), bytes sent for one page down, peak memory, CPU time and wake-ups while idle,
 and how long a lone Esc takes to reach the reader (the start-up menu closing).
 Usage: terminal_bench.py PATH-OF-THE-READER [ANTHOLOGY-DIR]"""
 import glob
@@ -97,12 +97,30 @@ def measure(name, argv, env, before_page, page_key, quit_key):
     return name, first, len(page), peak, cpu, wakeups, escape
 
 
+def first_screen(argv, env):
+    """Milliseconds from start to the last byte of the first screen."""
+    start = time.monotonic()
+    pid, fd = spawn(argv, env)
+    _, last = burst(fd)
+    os.kill(pid, 15)
+    burst(fd, 1.0)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return (last - start) * 1000 if last else float('nan')
+
+
+def median_first_screen(argv, env, runs=11):
+    times = sorted(first_screen(argv, env) for _ in range(runs))
+    return times[len(times) // 2]
+
+
 def main():
     reader = os.path.abspath(sys.argv[1])
     anthology = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', 'store', 'anthology')
     env = {'PATH': os.environ.get('PATH', '/usr/bin:/bin'), 'TERM': 'xterm-256color', 'LANG': 'C.UTF-8',
            'HOME': tempfile.gettempdir(), 'LESSHISTFILE': '-'}
     rows = [measure('cordalune', [reader], env, [b'\x1b'], b'\x1b[6~', b'q')]
+    rows[0] = (rows[0][0], median_first_screen([reader], env)) + rows[0][2:]
     less = shutil.which('less')
     if less:
         with tempfile.NamedTemporaryFile('wb', suffix='.txt', delete=False) as text:
@@ -110,7 +128,8 @@ def main():
                 with open(path, 'rb') as f:
                     text.write(f.read())
         try:
-            rows.append(measure('less', [less, text.name], env, [], b' ', b'q'))
+            row = measure('less', [less, text.name], env, [], b' ', b'q')
+            rows.append((row[0], median_first_screen([less, text.name], env)) + row[2:])
         finally:
             os.unlink(text.name)
     print(f"{'program':<10} {'first screen ms':>16} {'bytes per page':>15} {'peak KiB':>9} {'idle CPU ms':>12} "
