@@ -46,6 +46,9 @@ void Install() {
   }
   action.sa_handler = OnCrash;
   for (int s : Crashes) sigaction(s, &action, nullptr);
+  // A reader that has gone away (a pipe behind a printer setting) is a failed write, not the end.
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 void ArmCrashRestore(const termios& modes, std::string_view text) {

@@ -11,6 +11,7 @@
 namespace terminal_signals {
 
 // Installs the handlers; a terminating signal that was ignored at start (nohup) stays ignored.
+// SIGPIPE is ignored: a write to a reader that has gone fails instead of ending the program.
 void Install();
 // What a crash gives back: the terminal modes and the text that leaves the alternate screen and shows the cursor.
 void ArmCrashRestore(const termios& modes, std::string_view text);

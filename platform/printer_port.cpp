@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -71,21 +72,25 @@ int RunProgram(const char* const argv[], std::string_view input, std::string* ou
   WriteAll(in[1], input);
   ::close(in[1]);
   ::sigaction(SIGPIPE, &previous, nullptr);
+  // A signal while waiting for the program ends it, so a hung spooler cannot keep us from quitting.
   char buffer[512];
   ssize_t n;
+  bool interrupted = false;
   while ((n = ::read(out[0], buffer, sizeof buffer)) != 0) {
     if (n < 0) {
-      if (errno == EINTR) continue;
+      interrupted = errno == EINTR;
       break;
     }
     if (output) output->append(buffer, static_cast<std::size_t>(n));
   }
   ::close(out[0]);
+  if (interrupted) ::kill(pid, SIGTERM);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
+    ::kill(pid, SIGTERM);
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(status) && !interrupted ? WEXITSTATUS(status) : -1;
 }
 
 bool OnPath(const char* program) {
@@ -137,32 +142,39 @@ class SpoolerPort : public PrinterPort {
 };
 
 // A parallel or USB printer: bytes written raw, the status read from the device.
+// Opened again while it cannot be, so a printer switched on after the start is found.
 class DevicePort : public PrinterPort {
  public:
-  explicit DevicePort(const char* path) {
-    int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode)) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      fd_ = fd;
-    } else if (fd >= 0) {
-      ::close(fd);
-    }
-  }
+  explicit DevicePort(const char* path) : path_(path) { Open(); }
   ~DevicePort() override {
     if (fd_ >= 0) ::close(fd_);
   }
   uint8_t Status() override {
-    if (fd_ < 0) return printer_status::NotReady;
+    if (fd_ < 0 && !Open()) return printer_status::NotReady;
     int raw = 0;
     if (::ioctl(fd_, LPGETSTATUS, &raw) != 0) return errno == ENOTTY ? printer_status::Ready : printer_status::NotReady;
-    // The port's error and acknowledge lines are active low; the BIOS inverts both (bits 3 and 6).
-    return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
+    return BiosPrinterStatus(raw, usb_);
   }
   bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
 
  private:
+  bool Open() {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && !::isatty(fd)) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      fd_ = fd;
+      usb_ = major(info.st_rdev) == UsbPrinterMajor;
+      return true;
+    }
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+
+  static constexpr unsigned UsbPrinterMajor = 180;
+  std::string path_;
   int fd_ = -1;
+  bool usb_ = false;
 };
 
 // file:PATH: every job appended to the file; always ready once the file is open.
@@ -180,6 +192,15 @@ class FilePort : public PrinterPort {
 };
 
 }  // namespace
+
+uint8_t BiosPrinterStatus(int raw, bool usb) {
+  if (usb) {
+    // The USB printer class reports paper empty, selected and not-error in bits 5, 4 and 3, and no busy line.
+    return static_cast<uint8_t>(printer_status::NotBusy | (raw & 0x30) | ((raw & 0x08) ^ 0x08));
+  }
+  // The parallel port's error and acknowledge lines are active low; the BIOS inverts both (bits 3 and 6).
+  return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
+}
 
 std::unique_ptr<PrinterPort> PrinterPortFor(const char* setting) {
   if (setting == nullptr || *setting == '\0') return std::make_unique<SpoolerPort>();

@@ -28,12 +28,9 @@ class PrinterPort {
   virtual void EndJob() {}
 };
 
-// A port with nothing attached: never ready, swallows what is sent.
-class UnpluggedPort : public PrinterPort {
- public:
-  uint8_t Status() override { return printer_status::NotReady; }
-  bool Write(std::string_view) override { return false; }
-};
+// The BIOS status byte for what a printer device reports through the Linux printer ioctl:
+// the parallel port's status register, or the USB printer class's port status.
+uint8_t BiosPrinterStatus(int raw, bool usb);
 
 // The port named by a CORDALUNE_LPT1 setting (nullptr or empty: the system's print spooler).
 std::unique_ptr<PrinterPort> PrinterPortFor(const char* setting);

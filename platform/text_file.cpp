@@ -27,6 +27,13 @@ int ResultFor(int error) {
   }
 }
 
+// Text written to a terminal would land on the user's screen behind the front end's back.
+bool Refused(int fd) {
+  if (!::isatty(fd)) return false;
+  ::close(fd);
+  return true;
+}
+
 bool IsPrinterName(std::string_view name) {
   std::string upper;
   for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -57,7 +64,7 @@ int DosFiles::Reset(TextFile& file) {
   if (file.Name.Empty()) return dos_result::FileNotFound;
   std::string path(file.Name.View());
   // Non-blocking, so that a name that is a FIFO answers at once instead of waiting for a writer.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ResultFor(errno);
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -79,8 +86,9 @@ int DosFiles::Create(TextFile& file, int how) {
   if (file.IsPrinter) return OpenPrinter(file);
   if (file.Name.Empty()) return dos_result::PathNotFound;
   std::string path(file.Name.View());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | how | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | how | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return ResultFor(errno);
+  if (Refused(fd)) return dos_result::AccessDenied;
   file.Descriptor = fd;
   file.OpenMode = TextFile::Mode::Output;
   file.Handle = nextHandle_++;
@@ -92,8 +100,9 @@ int DosFiles::Append(TextFile& file) {
   if (file.IsPrinter) return OpenPrinter(file);
   if (file.Name.Empty()) return dos_result::PathNotFound;
   std::string path(file.Name.View());
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ResultFor(errno);
+  if (Refused(fd)) return dos_result::AccessDenied;
   off_t size = ::lseek(fd, 0, SEEK_END);
   if (size > 0) {
     off_t from = size > 128 ? size - 128 : 0;
@@ -126,7 +135,11 @@ int DosFiles::WriteLine(TextFile& file, std::string_view text) {
     pc_.PrinterUsed();
     return pc_.Printer().Write(line) ? dos_result::Ok : dos_result::DiskWriteError;
   }
-  return WriteAll(file.Descriptor, line) ? dos_result::Ok : dos_result::DiskWriteError;
+  // A line that fails part-way is taken back, so the file ends with the last whole line.
+  off_t start = ::lseek(file.Descriptor, 0, SEEK_CUR);
+  if (WriteAll(file.Descriptor, line)) return dos_result::Ok;
+  if (start >= 0 && ::ftruncate(file.Descriptor, start) == 0) ::lseek(file.Descriptor, start, SEEK_SET);
+  return dos_result::DiskWriteError;
 }
 
 int DosFiles::Close(TextFile& file) {

@@ -21,7 +21,7 @@ constexpr int NotOpenForOutput = 105;
 
 struct TextFile {
   enum class Mode { Closed, Input, Output };
-  ShortString<79> Name;
+  ShortString<80> Name;
   Mode OpenMode = Mode::Closed;
   bool IsPrinter = false;
   int Descriptor = -1;

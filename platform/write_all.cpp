@@ -1,7 +1,6 @@
 // Writing a whole buffer to a file descriptor.
 #include "platform/write_all.h"
 
-#include <cerrno>
 #include <unistd.h>
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -9,7 +8,8 @@ bool WriteAll(int fd, std::string_view bytes) {
   std::size_t size = bytes.size();
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
+    // An interrupted write counts as failed: a printer that blocks for ever must not keep the program
+    // from acting on the signal that interrupted it.
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);

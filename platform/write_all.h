@@ -3,5 +3,5 @@
 
 #include <string_view>
 
-// Retries short writes and interruptions; false when the bytes could not all be written.
+// Goes on after short writes; false when the bytes could not all be written, or a signal interrupted the write.
 bool WriteAll(int fd, std::string_view bytes);

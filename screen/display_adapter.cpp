@@ -89,7 +89,6 @@ void TextScreen::ReadCursor(uint8_t& column, uint8_t& row, uint8_t& startLine, u
   row = static_cast<uint8_t>(r.dh() + 1);
   startLine = r.ch() & 0x0F;
   endLine = r.cl() & 0x0F;
-  if (r.ch() & 0x20) startLine = endLine = 0;  // switched off
 }
 
 void TextScreen::SetCursorPosition(uint8_t column, uint8_t row) {

@@ -75,6 +75,13 @@ void TextScreen::FillArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bott
 
 namespace {
 
+// The bytes SaveArea fills for a rectangle, counted as its loops count: the width modulo 256, no rows when Top > Bottom.
+std::size_t SavedSize(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom) {
+  std::size_t width = static_cast<uint8_t>(right - left + 1);
+  std::size_t rows = top > bottom ? 0 : bottom - top + 1;
+  return width * rows * 2;
+}
+
 bool Shadowed(int16_t left, uint8_t style) { return style >= 5 && style <= 9 && left > 1; }
 
 }  // namespace
@@ -88,8 +95,8 @@ void TextScreen::PushPanel(int16_t left, int16_t top, int16_t right, int16_t bot
   bool shadowed = Shadowed(left, style);
   int16_t sLeft = shadowed ? static_cast<int16_t>(left - 1) : left;
   int16_t sBottom = shadowed ? static_cast<int16_t>(bottom + 1) : bottom;
-  std::size_t size = static_cast<std::size_t>((right - sLeft + 1) * (sBottom - top + 1) * 2);
-  record->Cells = heap.Allocate(size);
+  record->Cells = heap.Allocate(SavedSize(static_cast<uint8_t>(sLeft), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
+                                            static_cast<uint8_t>(sBottom)));
   SaveArea(static_cast<uint8_t>(sLeft), static_cast<uint8_t>(top), static_cast<uint8_t>(right), static_cast<uint8_t>(sBottom),
            record->Cells);
   record->Left = static_cast<uint8_t>(sLeft);
@@ -120,8 +127,7 @@ void TextScreen::ClosePanel() {
     RestoreArea(record->Left, record->Top, record->Right, record->Bottom, record->Cells);
     SetCursorPosition(record->CursorColumn, record->CursorRow);
     SetCursorShape(record->CursorStart, record->CursorEnd);
-    std::size_t size = static_cast<std::size_t>((record->Right - record->Left + 1) * (record->Bottom - record->Top + 1) * 2);
-    pc_.Heap().Free(record->Cells, size);
+    pc_.Heap().Free(record->Cells, SavedSize(record->Left, record->Top, record->Right, record->Bottom));
     record->~PanelRecord();
     pc_.Heap().Free(reinterpret_cast<uint8_t*>(record), PanelRecordSize);
     PanelStack[PanelDepth - 1] = nullptr;

@@ -2,6 +2,8 @@
 // adapters would, the status port's retrace bits move, the heap keeps its budget.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,6 +135,21 @@ TEST(Files, LookingForAFifoAnswersAtOnce) {
   m.pc.Files().Close(file);
   ::unlink(fifo.c_str());
   ::rmdir(dir.c_str());
+}
+
+TEST(Files, ATerminalIsNeverWrittenAsAFile) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string terminal = ::ptsname(master);
+  TestMachine m;
+  TextFile file;
+  m.pc.Files().Assign(file, terminal);
+  EXPECT_EQ(m.pc.Files().Append(file), dos_result::AccessDenied);
+  EXPECT_EQ(m.pc.Files().Rewrite(file), dos_result::AccessDenied);
+  EXPECT_EQ(m.pc.Files().WriteLine(file, "text"), dos_result::FileNotOpen);
+  ::close(master);
 }
 
 TEST(Files, DeviceInformationOfThePrinterTakesTheRawBit) {

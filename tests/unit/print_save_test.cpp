@@ -367,25 +367,76 @@ TEST_F(SaveCommand, NewAppendedKeptOrRefused) {
   }
 }
 
-TEST_F(SaveCommand, AFailedLineKeepsTheLinesBeforeIt) {
-  // The file may grow to the end of the third line: the fourth write fails.
-  const std::size_t limit = 4 + std::string("        Of Love\r\n").size();
-  Showing m;
-  m.Keys(Typed("short.txt", {key::Enter, key::Esc}));
-  int descriptors = OpenDescriptors();
-  rlimit saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = limit;
-  ::setrlimit(RLIMIT_FSIZE, &small);
-  bool ran = m.Run([&] { m.browser.SaveCommand(); });
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-  ASSERT_TRUE(ran);
-  EXPECT_TRUE(m.Awaited(Centred("File write error")));
-  EXPECT_EQ(Contents("short.txt"), Block.substr(0, limit));
-  EXPECT_EQ(OpenDescriptors(), descriptors);
+TEST_F(SaveCommand, AFailedLineKeepsTheLinesBeforeItAndNothingOfItself) {
+  const std::size_t lineEnd = 4 + std::string("        Of Love\r\n").size();
+  // The file may grow to the end of the third line, or to the middle of the fourth: either way the
+  // fourth line fails and the file ends with the third.
+  for (std::size_t limit : {lineEnd, lineEnd + 5}) {
+    SCOPED_TRACE(limit);
+    fs::remove("short.txt");
+    Showing m;
+    m.Keys(Typed("short.txt", {key::Enter, key::Esc}));
+    int descriptors = OpenDescriptors();
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = limit;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool ran = m.Run([&] { m.browser.SaveCommand(); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(m.Awaited(Centred("File write error")));
+    EXPECT_EQ(Contents("short.txt"), Block.substr(0, lineEnd));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+  }
+}
+
+// The end-of-file mark counts only in the last 128 bytes, and the first one there cuts.
+TEST_F(SaveCommand, AppendingCutsAtTheFirstEndOfFileMarkInTheLast128Bytes) {
+  const std::string body(200, 'x');
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a mark 129 bytes from the end stays", body.substr(0, 71) + "\x1A" + std::string(128, 'y'),
+       body.substr(0, 71) + "\x1A" + std::string(128, 'y')},
+      {"a mark 128 bytes from the end cuts", body.substr(0, 72) + "\x1A" + std::string(127, 'y'), body.substr(0, 72)},
+      {"the first of two marks cuts", body + "\x1A" "a" "\x1A" "b", body},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("marked.txt", c.before);
+    Showing m;
+    m.Keys(Typed("marked.txt", {key::Enter, key::Ch('y')}));
+    ASSERT_TRUE(m.Run([&] { m.browser.SaveCommand(); }));
+    EXPECT_EQ(Contents("marked.txt"), c.kept + Block);
+  }
+}
+
+TEST(PrinterDevice, StatusFromTheParallelPortAndFromAUsbPrinter) {
+  struct Case {
+    const char* name;
+    int raw;
+    bool usb;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"parallel: not busy, selected, no error", 0xD8, false, true},
+      {"parallel: busy", 0x58, false, false},
+      {"parallel: error line low", 0xD0, false, false},
+      {"parallel: out of paper", 0xF8, false, false},
+      {"usb: selected, no error", 0x18, true, true},
+      {"usb: out of paper", 0x38, true, false},
+      {"usb: error", 0x10, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ((BiosPrinterStatus(c.raw, c.usb) & 0xB8) == 0x90, c.ready);
+  }
 }
 
 // The look for the file and its creation are two steps; one that appears between them stays whole.

@@ -16,8 +16,8 @@ DisplayProfile WithCombination(uint8_t code) {
 TEST(DisplayAdapter, DetectionOnEveryProfileAndOddAnswers) {
   DisplayProfile egaMono = profiles::Ega();
   egaMono.EgaDisplayMode = 1;
-  DisplayProfile cgaMonoSwitches = profiles::Cga();
-  cgaMonoSwitches.Equipment = 0x0020;
+  DisplayProfile cgaFortyColumns = profiles::Cga();
+  cgaFortyColumns.Equipment = 0x0010;  // bits 4-5 = 01b: only both set means monochrome
   DisplayProfile vgaMode2 = profiles::Vga();
   vgaMode2.VideoMode = 2;
   DisplayProfile mdaOnly = profiles::Mono();
@@ -44,7 +44,10 @@ TEST(DisplayAdapter, DetectionOnEveryProfileAndOddAnswers) {
       {"code 00h", WithCombination(0x00), 0xB800, false, 0, true},
       {"code 07h", WithCombination(0x07), 0xB800, false, 7, false},
       {"ega with mono display", egaMono, 0xB800, false, 5, false},
-      {"no ega, equipment 10b", cgaMonoSwitches, 0xB800, true, 2, true},
+      {"no ega, equipment 01b", cgaFortyColumns, 0xB800, true, 2, true},
+      {"code 01h", WithCombination(0x01), 0xB800, false, 1, false},
+      {"code 04h", WithCombination(0x04), 0xB800, false, 6, true},
+      {"code 05h", WithCombination(0x05), 0xB800, false, 5, false},
       {"vga in mode 2", vgaMode2, 0xB800, false, 8, false},
   };
   for (const auto& c : cases) {
@@ -59,7 +62,7 @@ TEST(DisplayAdapter, DetectionOnEveryProfileAndOddAnswers) {
   }
 }
 
-TEST(DisplayAdapter, ProbesComeInOrderCarryingRegistersAndModeSevenMakesNone) {
+TEST(DisplayAdapter, ProbesComeInOrderCarryingRegistersAndTheFirstAnswerDecides) {
   TestMachine cga(profiles::Cga());
   std::vector<Registers> calls;
   cga.pc.VideoCalls = &calls;
@@ -75,11 +78,17 @@ TEST(DisplayAdapter, ProbesComeInOrderCarryingRegistersAndModeSevenMakesNone) {
   EXPECT_EQ(calls[3].bl(), 0x10);
   EXPECT_EQ(calls[3].cx, 0xFFFF);
 
-  TestMachine mono(profiles::Mono());
-  calls.clear();
-  mono.pc.VideoCalls = &calls;
-  mono.program.screen.DetectScreen();
-  EXPECT_EQ(calls.size(), 1u);
+  // The mode question, then probes until one answers; mode 7 asks nothing more.
+  const std::pair<DisplayProfile, std::size_t> counts[] = {
+      {profiles::Vga(), 2}, {profiles::Mcga(), 3}, {profiles::Ega(), 4}, {profiles::Mono(), 1}};
+  for (const auto& [profile, count] : counts) {
+    SCOPED_TRACE(profile.Name);
+    TestMachine m(profile);
+    calls.clear();
+    m.pc.VideoCalls = &calls;
+    m.program.screen.DetectScreen();
+    EXPECT_EQ(calls.size(), count);
+  }
 }
 
 TEST(Cursor, PositionShapeAndHiding) {
@@ -110,6 +119,9 @@ TEST(Cursor, PositionShapeAndHiding) {
   TestMachine mono(profiles::Mono());
   mono.program.screen.DetectScreen();
   mono.program.screen.StartPanels();
+  uint8_t monoStart, monoEnd;
+  mono.program.screen.ReadCursor(c, r, monoStart, monoEnd);
+  EXPECT_EQ(std::vector<int>({monoStart, monoEnd}), std::vector<int>({11, 12}));  // the BIOS's start-up shape 0B0Ch
   mono.program.screen.ShowCursor();
   EXPECT_EQ(mono.pc.CursorShape, 0x0C0D);
 }
@@ -145,8 +157,11 @@ TEST_F(CellWriting, RunsWrapToTheNextRowAndKeepTheOtherByte) {
   screen.PutChars(79, 3, "XY");
   EXPECT_EQ(m.Text(79, 3, 2), "XY");
   EXPECT_EQ(m.Attr(79, 3), 0x4E);
+  TextPage before = m.pc.Page();
   screen.PutText(79, 25, 0x07, "past the end");  // dropped past the page, nothing else touched
   EXPECT_EQ(m.Text(79, 25, 2), "pa");
+  for (std::size_t offset = 0; offset < TextPage::Offset(79, 25); ++offset)
+    ASSERT_EQ(m.pc.Page().Read(offset), before.Read(offset)) << offset;
 }
 
 TEST_F(CellWriting, ColouredAndCentredText) {
@@ -233,7 +248,9 @@ TEST(Retrace, WaitsOncePerCellOnCgaAndNeverOnVga) {
     if (cga) {
       EXPECT_EQ(waits, 10u);
       EXPECT_EQ(m.pc.InterruptsEnabledCount(), m.pc.InterruptsDisabledCount());
-      EXPECT_GE(reads, 10u);
+      // Reads on a fresh PC follow the port's fixed pattern (retrace on two reads in five): the first cell
+      // takes four reads, each later one five.
+      EXPECT_EQ(reads, 4u + 9u * 5u);
     } else {
       EXPECT_EQ(reads, 0u);
       EXPECT_EQ(waits, 0u);
@@ -336,6 +353,9 @@ TEST_F(Panels, RunningOutOfPanelMemoryEndsWithCode203) {
   } catch (const ProgramEnded& end) {
     EXPECT_EQ(end.ExitCode, 203);
     EXPECT_EQ(end.Message, "Heap overflow");
+    // Two panels and the third's record fitted the 10,000 bytes; the third's cells did not.
+    EXPECT_EQ(screen.PanelDepth, 3);
+    EXPECT_EQ(m.pc.Heap().Used(), 2 * (4000 + TextScreen::PanelRecordSize) + TextScreen::PanelRecordSize);
   }
 }
 
