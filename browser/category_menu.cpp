@@ -9,10 +9,17 @@
 
 uint8_t Browser::ItemRow(uint8_t item) { return static_cast<uint8_t>(item + 9); }
 
+namespace {
+
+// The blanks that fill an item out to 28 characters; none for a longer name.
+uint8_t PaddingFor(const ShortString<40>& name) { return static_cast<uint8_t>(name.Length() < 28 ? 28 - name.Length() : 0); }
+
+}  // namespace
+
 void Browser::DrawItem() {
   ShortString<255> text = FillString(' ', 3);
   text.Append(CategoryName[MenuChoice]);
-  text.Append(FillString(' ', static_cast<uint8_t>(28 - CategoryName[MenuChoice].Length())));
+  text.Append(FillString(' ', PaddingFor(CategoryName[MenuChoice])));
   screen_.PutColoured(static_cast<uint8_t>(MenuLeft + 6), ItemRow(MenuChoice), ItemFg, PanelBg, text);
 }
 
@@ -21,7 +28,7 @@ void Browser::DrawSelectedItem() {
   screen_.PutColoured(static_cast<uint8_t>(MenuLeft + 6), row, AccentFg, SelectBg, "\x10");
   ShortString<255> text = FillString(' ', 2);
   text.Append(CategoryName[MenuChoice]);
-  text.Append(FillString(' ', static_cast<uint8_t>(28 - CategoryName[MenuChoice].Length())));
+  text.Append(FillString(' ', PaddingFor(CategoryName[MenuChoice])));
   screen_.PutColoured(static_cast<uint8_t>(MenuLeft + 7), row, BrightFg, SelectBg, text);
 }
 

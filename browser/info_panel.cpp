@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view InfoLines[8] = {
     "Cordalune 1.9 - 312 short texts on love in 11 categories",
     "Page with PgUp/PgDn, Space, the arrows, Home and End",
-    "Keys at the foot of every entry:",
+    "Keys on the bars of every entry:",
     "M  the category menu",
     "G  go to an entry by its number",
     "F  find a text, R  repeat the find",

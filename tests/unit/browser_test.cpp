@@ -105,7 +105,7 @@ TEST(EntryView, EveryEntryOfTheAnthologyLiesWhollyOnScreen) {
     ASSERT_GE(m.browser.TitleColumn, 1);
     ASSERT_LE(headingEnd, 80);
     ASSERT_GE(m.browser.TopRow, 2);
-    ASSERT_LE(m.browser.TopRow + store.LineCount - 1, 24);
+    ASSERT_LE(m.browser.TopRow + store.LineCount - 2, 24);  // the last line of text; the empty one after it writes nothing
     ASSERT_EQ(m.Text(m.browser.TitleColumn, m.browser.TopRow, static_cast<int>(store.EntryLines[1].Length())),
               std::string(store.EntryLines[1].View()));
   }
@@ -138,10 +138,11 @@ TEST(CommandLoop, PagingKeys) {
     m.browser.CurrentEntry = c.from;
     m.program.store.LoadEntry(c.from);
     m.browser.DrawEntry();
-    m.pc.Page().Write(TextPage::Offset(1, 2), '@');  // survives unless rows 2-24 are drawn again
+    // Marks that survive unless the entry or the bars are drawn again.
+    for (int row : {1, 2, 25}) m.pc.Page().Write(TextPage::Offset(30, row), '@');
     EXPECT_FALSE(m.Loop({c.key}));
     EXPECT_EQ(m.browser.CurrentEntry, c.to);
-    EXPECT_EQ(m.pc.Page().CharAt(1, 2) != '@', c.redrawn);
+    for (int row : {1, 2, 25}) EXPECT_EQ(m.pc.Page().CharAt(30, row) != '@', c.redrawn) << "row " << row;
     std::string number = std::to_string(c.to);
     EXPECT_EQ(m.Text(7, 25, 4), number + std::string(4 - number.size(), ' '));
   }
@@ -265,7 +266,7 @@ TEST(CategoryMenu, KeysMoveTheBarAndPickACategory) {
       {"plain H, P, G and O do nothing", {key::Ch('H'), key::Ch('P'), key::Ch('G'), key::Ch('O'), key::Enter}, 1, 1},
       {"Alt+F9 acts as Down, Ctrl+F10 as Home", {key::Ext(0x70), key::Ext(0x70), key::Ext(0x67), key::Ext(0x70), key::Enter}, 2, 49},
       {"Alt+F8 acts as End, Alt+F1 as Up", {key::Ext(0x6F), key::Ext(0x68), key::Enter}, 10, 273},
-      {"F1 and Enter-like plain keys are ignored", {key::Ext(0x3B), key::Ch('x'), key::Down, key::Enter}, 2, 49},
+      {"extended keys never leave, not even those whose codes read as Q", {key::Ext(0x3B), key::PgDn, key::Ext(0x71), key::Ch('x'), key::Down, key::Enter}, 2, 49},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,6 +279,29 @@ TEST(CategoryMenu, KeysMoveTheBarAndPickACategory) {
     EXPECT_EQ(m.pc.Heap().Used(), 0u);
     EXPECT_EQ(m.Row(25).substr(0, 6), " Num: ");
   }
+}
+
+TEST(CategoryMenu, MovingTheBarRedrawsTheItemItLeaves) {
+  TestMachine m;
+  m.host.Type({key::Down, key::Up, key::Up});
+  EXPECT_EQ(m.RunProgram(), -1);
+  const std::string plain = "   Beauteous Love" + std::string(14, ' ');
+  const std::string selected = "\x10  Fantastic Love" + std::string(14, ' ');
+  struct Step {
+    std::size_t shot;
+    int plainRow, selectedRow;
+  };
+  // Shot 1: after Down (item 1 left, item 2 chosen); shot 3: after Up from item 1 (item 11 chosen).
+  const auto& down = m.host.Shots[1];
+  EXPECT_EQ(down.Row(10).substr(25, 31), plain);
+  EXPECT_EQ(down.Row(11).substr(25, 31), selected);
+  for (int column = 26; column <= 56; ++column) EXPECT_EQ(down.Page.AttrAt(column, 10), 0x17) << column;
+  EXPECT_EQ(down.Page.AttrAt(26, 11), 0x4C);
+  EXPECT_EQ(down.Page.AttrAt(27, 11), 0x4F);
+  const auto& wrapped = m.host.Shots[3];
+  EXPECT_EQ(wrapped.Row(10).substr(25, 31), plain);
+  EXPECT_EQ(wrapped.Row(20).substr(25, 3), "\x10  ");
+  EXPECT_EQ(wrapped.Row(11).substr(25, 3), "   ");
 }
 
 TEST(CategoryMenu, ReopensOnTheLastChoiceAndRestoresTheScreenUnderIt) {
@@ -314,6 +338,15 @@ TEST(InfoPanel, AnyKeyClosesItAndTheScreenComesBack) {
       } else if (textRow) {
         EXPECT_NE(inside, std::string(61, ' ')) << row;
       }
+    }
+    // Each text row starts where its placement puts it: centred rows at 10 + (61 - length) div 2.
+    for (int row : {8, 10, 12, 13, 14, 15, 17, 19}) {
+      std::string inside = panel.Row(row).substr(9, 61);
+      std::size_t first = inside.find_first_not_of(' '), last = inside.find_last_not_of(' ');
+      int length = static_cast<int>(last - first + 1);
+      int start = 10 + static_cast<int>(first);
+      bool centred = row == 8 || row == 10 || row == 17;
+      EXPECT_EQ(start, centred ? 10 + (61 - length) / 2 : row == 12 ? 29 : 33) << "row " << row;
     }
     EXPECT_EQ(m.pc.Page().Bytes(), before.Bytes());
     EXPECT_EQ(m.pc.Console().TextAttribute, 0x07);

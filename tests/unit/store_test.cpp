@@ -36,6 +36,11 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
        }(), "entry has 24 lines"},
       {"long line counts TABs as eight", "Heading\none\n\t" + std::string(72, 'x') + "\nthree\n", "cat.txt:3: line of 80 characters"},
       {"line of 79 is fine", "Heading\none\n" + std::string(79, 'x') + "\nthree\n", ""},
+      {"23 lines are fine", "Heading\n" + [] {
+         std::string s;
+         for (int i = 0; i < 22; ++i) s += "line\n";
+         return s;
+       }(), ""},
       {"tilde reserved", "Heading\no~ne\ntwo\nthree\n", "cat.txt:2: byte 7Eh"},
       {"closing brace reserved", "Heading\none\ntwo}\nthree\n", "cat.txt:3: byte 7Dh"},
       {"CR line ends", "Heading\r\none\ntwo\nthree\n", "use LF line ends"},
@@ -157,6 +162,38 @@ TEST(Decoder, ByteRulesOnAFixture) {
   EXPECT_EQ(starts[1], 1);
   EXPECT_EQ(starts[2], 3);
   EXPECT_EQ(starts[3], 0);
+}
+
+TEST(Decoder, EveryKindOfByteInsideALine) {
+  struct Case {
+    const char* name;
+    std::string bytes;  // the second line of entry 2, through its CR
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"LF after CR is no line break", "a\r\nb\r", {"a", "b"}},
+      {"LF alone is no line break", "a\nb\r", {"ab"}},
+      {"03h-06h, 10h, 11h and ~ vanish", std::string("x\x03\x04\x05\x06\x10\x11~y\r"), {"xy"}},
+      {"other control bytes stay", std::string("\x01\x02\x07\x08\x0B\x0C\x0E\x0F\x12\r"),
+       {std::string("\x01\x02\x07\x08\x0B\x0C\x0E\x0F\x12")}},
+      {"blanks and slashes inside stay", " /a/ \r", {" /a/ "}},
+      {"TAB is eight blanks wherever it stands", "a\tb\t\r", {"a" + std::string(8, ' ') + "b" + std::string(8, ' ')}},
+      {"the last code byte and FFh", "\xFE\xFF\r", {"end\xFF"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureStore fixture(c.bytes);
+    fixture.expansions[127 * 6] = 3;  // code FEh expands to "end"
+    fixture.expansions[127 * 6 + 1] = 'e';
+    fixture.expansions[127 * 6 + 2] = 'n';
+    fixture.expansions[127 * 6 + 3] = 'd';
+    EntryStore store(fixture.data);
+    store.LoadEntry(2);
+    std::vector<std::string> expected{"Second"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    expected.push_back("");
+    EXPECT_EQ(Lines(store), expected);
+  }
 }
 
 TEST(Decoder, TabAtTheStartOfALineIsNotSkipped) {
