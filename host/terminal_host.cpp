@@ -34,7 +34,12 @@ static_assert(key_code::Enter == KEY_ENTER && key_code::KeypadUpperLeft == KEY_A
               key_code::KeypadLowerLeft == KEY_C1 && key_code::KeypadLowerRight == KEY_C3);
 static_assert(key_code::BackTab == KEY_BTAB && key_code::End == KEY_END && key_code::Find == KEY_FIND &&
               key_code::Select == KEY_SELECT && key_code::Resize == KEY_RESIZE);
-static_assert(key_code::DefinedHome > KEY_MAX, "our own key codes must not collide with curses ones");
+static_assert(key_code::ShiftDelete == KEY_SDC && key_code::ShiftEnd == KEY_SEND && key_code::ShiftHome == KEY_SHOME &&
+              key_code::ShiftInsert == KEY_SIC && key_code::ShiftLeft == KEY_SLEFT && key_code::ShiftNext == KEY_SNEXT &&
+              key_code::ShiftPrevious == KEY_SPREVIOUS && key_code::ShiftRight == KEY_SRIGHT);
+static_assert(key_code::ScrollForward == KEY_SF && key_code::ScrollBackward == KEY_SR);
+// Curses codes below KEY_MAX reach the decoder as they are; ours lie above them, so the two never meet.
+static_assert(key_code::FirstDefined > KEY_MAX);
 
 struct TerminalHost::Curses {
   SCREEN* Screen = nullptr;
@@ -52,6 +57,8 @@ constexpr short PcToCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 termios SavedTermios;
 TerminalHost* ActiveHost = nullptr;
 std::string FinalScreenText;  // what leaves the terminal cleared, normal colours, cursor visible top left
+// What a crash sends: the second also gives the cursor back its own shape, once we have changed it.
+std::string CrashText, CrashTextWithShape;
 
 void RestoreAtExit() {
   if (ActiveHost) ActiveHost->Restore();
@@ -76,31 +83,47 @@ std::string Capability(const char* name, const char* fallback) {
 }
 
 // The DECSCUSR sequence for a cursor style, through terminfo's Ss where the terminal has it.
+// Style 0 is the terminal's own default, which the user may have chosen; terminfo's Se assumes a block.
 std::string CursorStyleSequence(int style) {
   const char* ss = tigetstr("Ss");
   if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return tiparm(ss, style);
   return "\033[" + std::to_string(style) + " q";
 }
 
-// The size notice split at spaces into lines no wider than the terminal.
-std::vector<std::string> WrapWords(const std::string& text, int width) {
-  std::vector<std::string> noticeLines;
-  std::string line;
+// The words of a notice; a size ("80 x 25") stays one word, since split over two lines it reads as nonsense.
+std::vector<std::string> NoticeWords(const std::string& text) {
+  std::vector<std::string> words;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    std::string word = text.substr(start, end - start);
+    std::size_t end = std::min(text.find(' ', start), text.size());
+    words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "x" && !joined.empty() && i + 1 < words.size())
+      joined.back() += " x " + words[++i];
+    else
+      joined.push_back(words[i]);
+  }
+  return joined;
+}
+
+// The notice in lines no wider than width; false when it needs more than maxLines or a word is too wide.
+bool WrapNotice(const std::string& text, int width, int maxLines, std::vector<std::string>& noticeLines) {
+  noticeLines.clear();
+  std::string line;
+  for (const std::string& word : NoticeWords(text)) {
+    if (static_cast<int>(word.size()) > width) return false;
     if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
       noticeLines.push_back(line);
       line.clear();
     }
     if (!line.empty()) line += ' ';
     line += word;
-    start = end + 1;
   }
   if (!line.empty()) noticeLines.push_back(line);
-  return noticeLines;
+  return static_cast<int>(noticeLines.size()) <= maxLines;
 }
 
 chtype AcsFor(code_page::LinePiece piece) {
@@ -153,6 +176,20 @@ bool TerminalHost::Start(std::string& problem) {
     problem = "TERM is not set; set it to the type of your terminal";
     return false;
   }
+  // A type that cannot place the cursor (dumb) would scroll the page into garbage: asked before curses starts.
+  int found = 0;
+  if (setupterm(term, STDOUT_FILENO, &found) != OK) {
+    problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
+    return false;
+  }
+  const char* cup = tigetstr("cup");
+  bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!addressable) {
+    problem = std::string("the terminal type \"") + term +
+              "\" cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
+    return false;
+  }
   ::tcgetattr(STDIN_FILENO, &SavedTermios);
   curses_->Screen = newterm(nullptr, stdout, stdin);
   if (curses_->Screen == nullptr) {
@@ -173,28 +210,66 @@ bool TerminalHost::Start(std::string& problem) {
   cbreak();
   noecho();
   nonl();  // Enter reads as CR, as on the PC
+  // cbreak leaves flow control on: Ctrl+S would freeze the screen and Ctrl+S/Ctrl+Q never arrive.
+  // Set after curses' own mode calls, which would put it back, and saved as curses' mode for after a stop.
+  termios modes{};
+  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+  def_prog_mode();
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
   curses_->Pad = newpad(PageRows, PageColumns);
   keypad(curses_->Pad, TRUE);
   nodelay(curses_->Pad, TRUE);
+  // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
+  const char* kf13 = tigetstr("kf13");
+  decoder_.SetModifiedFunctionsNumbered(kf13 != nullptr && kf13 != reinterpret_cast<char*>(-1) &&
+                                        std::strcmp(kf13, "\033[1;2P") == 0);
+  ChooseOwnKeyCodes();
   DefineMissingKeys();
   PrepareColours();
   ShowAs(profiles::Vga());
 
   FinalScreenText = Capability("sgr0", "\033[m") + Capability("op", "") + Capability("clear", "\033[H\033[2J") +
                     Capability("cnorm", "\033[?25h");
-  std::string crash = Capability("sgr0", "\033[m") + Capability("Se", "\033[0 q") + Capability("cnorm", "\033[?25h") +
-                      Capability("rmkx", "") + Capability("rmcup", "");
-  terminal_signals::ArmCrashRestore(SavedTermios, crash);
+  std::string leave = Capability("cnorm", "\033[?25h") + Capability("rmkx", "") + Capability("rmcup", "");
+  CrashText = Capability("sgr0", "\033[m") + leave;
+  CrashTextWithShape = Capability("sgr0", "\033[m") + CursorStyleSequence(0) + leave;
+  terminal_signals::ArmCrashRestore(SavedTermios, CrashText);
   terminal_signals::Install();
   return true;
+}
+
+// Curses numbers a terminal type's extended keys (kLFT5, kpADD, ...) from KEY_MAX up, one code per
+// extended capability, some left without a key: ours start above the highest it has named.
+void TerminalHost::ChooseOwnKeyCodes() {
+  int highest = KEY_MAX;
+#if NCURSES_XNAMES
+  for (int code = KEY_MAX + 1; code <= KEY_MAX + cur_term->type.ext_Strings; ++code)
+    if (keyname(code) != nullptr) highest = code;
+#endif
+  ownCodesStart_ = highest + 1;
+  while (keyname(ownCodesStart_) != nullptr) ++ownCodesStart_;
+}
+
+int TerminalHost::CursesCodeFor(int ownCode) const { return ownCodesStart_ + ownCode - key_code::FirstDefined; }
+
+// A code curses returned, as the decoder knows it: curses' own as they are, ours translated back,
+// the terminal type's extended keys by their terminfo name; 0 for a key that means nothing here.
+int TerminalHost::DecoderCodeFor(int cursesCode) const {
+  if (cursesCode < KEY_MAX) return cursesCode;
+  int own = cursesCode - ownCodesStart_ + key_code::FirstDefined;
+  if (own >= key_code::FirstDefined && own <= key_code::LastDefined) return own;
+  const char* name = keyname(cursesCode);
+  return name ? key_code::ForTerminfoName(name) : 0;
 }
 
 // Home, End, keypad Enter and the modified function keys arrive raw on some terminal types;
 // each sequence is added only where terminfo does not already name it.
 void TerminalHost::DefineMissingKeys() {
-  auto defineIfUnknown = [](const std::string& sequence, int code) {
-    if (key_defined(sequence.c_str()) == 0) define_key(sequence.c_str(), code);
+  auto defineIfUnknown = [this](const std::string& sequence, int ownCode) {
+    if (key_defined(sequence.c_str()) == 0) define_key(sequence.c_str(), CursesCodeFor(ownCode));
   };
   for (const char* s : {"\033[H", "\033[1~", "\033[7~", "\033OH"}) defineIfUnknown(s, key_code::DefinedHome);
   for (const char* s : {"\033[F", "\033[4~", "\033[8~", "\033OF"}) defineIfUnknown(s, key_code::DefinedEnd);
@@ -319,7 +394,7 @@ void TerminalHost::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) 
 }
 
 void TerminalHost::Show() {
-  if (LINES < PageRows || COLS < PageColumns) {
+  if (!PageFits()) {
     ShowSizeNotice();
     return;
   }
@@ -346,10 +421,19 @@ void TerminalHost::Show() {
   }
 }
 
+// The longest notice that fits; on a tiny terminal a short form, which at least names both sizes.
 void TerminalHost::ShowSizeNotice() {
-  std::string text = "Cordalune needs 80 x 25; this terminal is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
-                     ". Please enlarge it.";
-  std::vector<std::string> noticeLines = WrapWords(text, COLS);
+  std::string width = std::to_string(COLS), height = std::to_string(LINES);
+  const std::string forms[] = {
+      "Cordalune needs 80 x 25; this terminal is " + width + " x " + height + ". Please enlarge it.",
+      "needs 80 x 25, is " + width + " x " + height,
+      "80x25 > " + width + "x" + height,
+  };
+  std::vector<std::string> noticeLines;
+  bool fits = false;
+  for (const std::string& form : forms)
+    if ((fits = WrapNotice(form, COLS, LINES, noticeLines))) break;
+  if (!fits) noticeLines = {forms[2]};  // cut at the right edge: nothing shorter says it
   werase(stdscr);
   int top = std::max(0, (LINES - static_cast<int>(noticeLines.size())) / 2);
   for (std::size_t i = 0; i < noticeLines.size(); ++i) {
@@ -366,24 +450,29 @@ void TerminalHost::ShowSizeNotice() {
 void TerminalHost::ShowCursorShape() {
   int style = cursor_.StartLine >= cursor_.CellHeight / 2 ? 3 : 1;
   if (style == cursorStyle_) return;
+  if (cursorStyle_ < 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
   cursorStyle_ = style;
   WriteAll(STDOUT_FILENO, CursorStyleSequence(style));
 }
 
+bool TerminalHost::PageFits() const { return LINES >= PageRows && COLS >= PageColumns; }
+
+// While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
 void TerminalHost::Drain(KeyQueue& keys) {
   for (;;) {
     wint_t ch = 0;
     int result = wget_wch(curses_->Pad, &ch);
-    if (result == ERR) {
-      decoder_.NoMoreInput().AppendTo(keys);
-      return;
-    }
-    if (result == KEY_CODE_YES && ch == KEY_RESIZE)
+    PcKeys typed;
+    if (result == ERR)
+      typed = decoder_.NoMoreInput();
+    else if (result == KEY_CODE_YES && ch == KEY_RESIZE)
       OnResize();
     else if (result == KEY_CODE_YES)
-      decoder_.Code(static_cast<int>(ch)).AppendTo(keys);
+      typed = decoder_.Code(DecoderCodeFor(static_cast<int>(ch)));
     else
-      decoder_.Character(static_cast<char32_t>(ch)).AppendTo(keys);
+      typed = decoder_.Character(static_cast<char32_t>(ch));
+    if (PageFits()) typed.AppendTo(keys);
+    if (result == ERR) return;
   }
 }
 
@@ -394,17 +483,42 @@ void TerminalHost::OnResize() {
   Show();
 }
 
+// Gives curses the terminal's size when it has changed; true then.
+bool TerminalHost::TakeTerminalSize() {
+  winsize size{};
+  if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  if (size.ws_row == LINES && size.ws_col == COLS) return false;
+  resizeterm(size.ws_row, size.ws_col);
+  return true;
+}
+
 // While pausing, keys are left unread, so a resize is noticed from the terminal's size instead of KEY_RESIZE.
 void TerminalHost::FollowTerminalSize() {
-  winsize size{};
-  if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  if (size.ws_row == LINES && size.ws_col == COLS) return;
-  resizeterm(size.ws_row, size.ws_col);
-  OnResize();
+  if (TakeTerminalSize()) OnResize();
 }
 
 void TerminalHost::ActOnSignal() {
   if (int signal = terminal_signals::Pending()) Terminate(128 + signal, "");
+  if (terminal_signals::TakeStopRequest()) Stop();
+}
+
+// Ctrl+Z: the shell gets the terminal as it was, cursor shape included; on fg the whole screen is sent again,
+// since the shell has written over it, and the cursor shape is sent afresh.
+void TerminalHost::Stop() {
+  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, CursorStyleSequence(0));
+  cursorStyle_ = -1;
+  terminal_signals::ArmCrashRestore(SavedTermios, CrashText);
+  // A wrapper script in the same job stops at once and the shell takes the terminal: SIGTTOU held lets
+  // the modes be given back from the background instead of stopping us with the terminal still raw.
+  sigset_t backgroundWrites, before;
+  sigemptyset(&backgroundWrites);
+  sigaddset(&backgroundWrites, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &backgroundWrites, &before);
+  endwin();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  terminal_signals::StopUntilContinued();
+  TakeTerminalSize();
+  OnResize();
 }
 
 void TerminalHost::WaitForInput(KeyQueue& keys) {
@@ -446,7 +560,7 @@ void TerminalHost::Restore() {
   if (!running_) return;
   running_ = false;
   terminal_signals::DisarmCrashRestore();
-  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, Capability("Se", "\033[0 q"));
+  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, CursorStyleSequence(0));
   curs_set(1);
   endwin();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedTermios);

@@ -46,6 +46,9 @@ class TerminalHost : public Host {
   };
   enum class ColourMode { None, Eight, Sixteen };
 
+  void ChooseOwnKeyCodes();
+  int CursesCodeFor(int ownCode) const;
+  int DecoderCodeFor(int cursesCode) const;
   void DefineMissingKeys();
   void PrepareColours();
   Look LookFor(uint8_t attribute) const;
@@ -54,10 +57,13 @@ class TerminalHost : public Host {
   void Show();
   void ShowSizeNotice();
   void ShowCursorShape();
+  bool PageFits() const;
   void Drain(KeyQueue& keys);
   void OnResize();
+  bool TakeTerminalSize();
   void FollowTerminalSize();
   void ActOnSignal();
+  void Stop();
 
   bool running_ = false;
   bool utf8_ = true;
@@ -70,6 +76,7 @@ class TerminalHost : public Host {
   bool shownValid_ = false;
   bool layoutChanged_ = true;
   CursorView cursor_;
-  int cursorStyle_ = -1;  // the DECSCUSR shape last sent; -1 none yet
+  int cursorStyle_ = -1;   // the DECSCUSR shape last sent; -1 none since the terminal had its own
+  int ownCodesStart_ = 0;  // the curses code given to key_code::FirstDefined
   KeyDecoder decoder_;
 };

@@ -14,12 +14,14 @@ constexpr int Crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Shared with the handlers, so plain globals: there is only one terminal.
 volatile sig_atomic_t PendingSignal = 0;
+volatile sig_atomic_t StopRequested = 0;
 volatile sig_atomic_t CrashRestoreArmed = 0;
 termios CrashModes;
 char CrashText[512];
 std::size_t CrashTextLength = 0;
 
 void OnTerminatingSignal(int signal) { PendingSignal = signal; }
+void OnStop(int) { StopRequested = 1; }
 
 // Only async-signal-safe calls: the program's state cannot be trusted here.
 void OnCrash(int signal) {
@@ -44,6 +46,12 @@ void Install() {
     sigaction(s, nullptr, &old);
     if (old.sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
   }
+  struct sigaction old {};
+  sigaction(SIGTSTP, nullptr, &old);
+  if (old.sa_handler != SIG_IGN) {
+    action.sa_handler = OnStop;
+    sigaction(SIGTSTP, &action, nullptr);
+  }
   action.sa_handler = OnCrash;
   for (int s : Crashes) sigaction(s, &action, nullptr);
   // A reader that has gone away (a pipe behind a printer setting) is a failed write, not the end.
@@ -52,6 +60,7 @@ void Install() {
 }
 
 void ArmCrashRestore(const termios& modes, std::string_view text) {
+  CrashRestoreArmed = 0;  // a crash while the text is half copied must not send half of it
   CrashModes = modes;
   CrashTextLength = std::min(text.size(), sizeof CrashText);
   std::memcpy(CrashText, text.data(), CrashTextLength);
@@ -62,10 +71,32 @@ void DisarmCrashRestore() { CrashRestoreArmed = 0; }
 
 int Pending() { return PendingSignal; }
 
+bool TakeStopRequest() {
+  bool requested = StopRequested != 0;
+  StopRequested = 0;
+  return requested;
+}
+
+void StopUntilContinued() {
+  struct sigaction plain {};
+  struct sigaction ours {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(SIGTSTP, &plain, &ours);
+  sigset_t stop, before;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, &before);  // the waiting loop holds it
+  ::raise(SIGTSTP);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
 Held::Held() {
   sigset_t held;
   sigemptyset(&held);
   for (int s : Terminating) sigaddset(&held, s);
+  sigaddset(&held, SIGTSTP);
   sigaddset(&held, SIGWINCH);
   pthread_sigmask(SIG_BLOCK, &held, &original_);
 }

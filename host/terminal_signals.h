@@ -1,6 +1,6 @@
-// Signals of the terminal front end. Terminating ones (interrupt, terminate, hangup, quit) only set a
-// flag that the waiting loop acts on; crash ones put the terminal back with async-signal-safe calls
-// and then end the program as the signal would have.
+// Signals of the terminal front end. Terminating ones (interrupt, terminate, hangup, quit) and the
+// terminal's stop (Ctrl+Z) only set a flag that the waiting loop acts on; crash ones put the terminal
+// back with async-signal-safe calls and then end the program as the signal would have.
 #pragma once
 
 #include <signal.h>
@@ -10,7 +10,8 @@
 
 namespace terminal_signals {
 
-// Installs the handlers; a terminating signal that was ignored at start (nohup) stays ignored.
+// Installs the handlers; a terminating or stop signal that was ignored at start (nohup, a shell without
+// job control) stays ignored. Installed after curses starts, so that ours replace its own.
 // SIGPIPE is ignored: a write to a reader that has gone fails instead of ending the program.
 void Install();
 // What a crash gives back: the terminal modes and the text that leaves the alternate screen and shows the cursor.
@@ -18,6 +19,11 @@ void ArmCrashRestore(const termios& modes, std::string_view text);
 void DisarmCrashRestore();
 // The terminating signal that has arrived, or 0.
 int Pending();
+// Whether a stop (SIGTSTP) has arrived since the last call.
+bool TakeStopRequest();
+// Stops the process as the stop signal itself would, returning once it is continued (at once where the
+// process group is orphaned: the system then drops the stop). The caller has given the terminal back.
+void StopUntilContinued();
 
 // Blocks the signals the waiting loop acts on (and SIGWINCH), so none slips in between checking the
 // flag and going to sleep; WhileWaiting() is the mask that lets them through during ppoll.

@@ -1,7 +1,7 @@
 """The end-to-end harness: runs the built reader in a detached tmux session of a chosen size
-and environment, types keys by tmux name, and reads the screen back as rows of text.
-Rows and columns are 0-based here, as tmux counts them; a screen is a list of rows.
-The binary comes from CORDALUNE_BINARY."""
+and environment, types keys by tmux name, and reads the screen back as rows of text and the
+bytes the reader wrote. Rows and columns are 0-based here, as tmux counts them; a screen is a
+list of rows. The binary comes from CORDALUNE_BINARY."""
 
 import os
 import re
@@ -105,8 +105,13 @@ def styled_row(line):
 class Session:
     """The reader running in its own tmux server. Use as a context manager."""
 
-    def __init__(self, width=80, height=25, env=None, term="tmux-256color", stdin_from_pipe=False):
+    def __init__(self, width=80, height=25, env=None, term="tmux-256color", stdin_from_pipe=False, job_control=False):
+        """job_control: the reader is typed into an interactive shell and runs as a job of its own, so that
+        Ctrl+Z stops it and fg brings it back; otherwise the pane's only shell starts it, and the system drops
+        its stops. The job is the reader alone: a wrapper in it would stop first and let the shell write on
+        the reader's screen."""
         self.width, self.height = width, height
+        self.job_control = job_control
         self.directory = tempfile.mkdtemp(prefix="cordalune-e2e-")
         self.socket = "cordalune-e2e-" + uuid.uuid4().hex[:12]
         self.target = "reader"
@@ -133,14 +138,20 @@ class Session:
             lines.append("unset %s" % name if value is None else "export %s=%s" % (name, shlex.quote(value)))
         start = "sh -c 'echo $$ > \"$0\"; exec \"$1\"' %s %s 2> %s" % (
             shlex.quote(self._path("pid")), shlex.quote(binary()), shlex.quote(self._path("stderr")))
-        lines += [
-            "printf '%s\\n'" % SHELL_MARKER,
+        reader = [
             ("echo | " if stdin_from_pipe else "") + start,
             "echo \"exit:$?\" > %s" % shlex.quote(self._path("exit")),
             # What the shell finds after the reader: its terminal modes, read from the pane's own tty.
             "stty -a > %s 2>&1" % shlex.quote(self._path("stty")),
-            "exec sleep 3600",
         ]
+        lines.append("printf '%s\\n'" % SHELL_MARKER)
+        if self.job_control:
+            with open(self._path("reader.sh"), "w") as script:
+                script.write("echo $$ > %s\nexec %s 2> %s\n" % (
+                    shlex.quote(self._path("pid")), shlex.quote(binary()), shlex.quote(self._path("stderr"))))
+            lines += ["unset ENV", "export PS1='$ '", "exec sh -i"]
+        else:
+            lines += reader + ["exec sleep 3600"]
         with open(self._path("run.sh"), "w") as script:
             script.write("\n".join(lines) + "\n")
 
@@ -159,8 +170,13 @@ class Session:
         if self.started:
             return self
         self.started = True
+        # In the same command as the session, so the pane's output is recorded from its first byte.
         self.tmux("new-session", "-d", "-s", self.target, "-x", str(self.width), "-y", str(self.height),
-                  "sh", self._path("run.sh"), ";", "set", "-sg", "escape-time", "10")
+                  "sh", self._path("run.sh"), ";", "set", "-sg", "escape-time", "10",
+                  ";", "pipe-pane", "-o", "cat > %s" % shlex.quote(self._path("output")))
+        if self.job_control:
+            self.tmux("send-keys", "-t", self.target, "-l", "sh %s" % shlex.quote(self._path("reader.sh")))
+            self.keys("Enter")
         return self
 
     def close(self):
@@ -182,6 +198,10 @@ class Session:
     def keys(self, *names):
         """Keys by tmux name: Escape, Enter, NPage, F1, C-c, M-x, or plain characters."""
         self.tmux("send-keys", "-t", self.target, *names)
+
+    def send_bytes(self, data):
+        """Bytes as a terminal would send them, for sequences tmux has no key name for."""
+        self.tmux("send-keys", "-t", self.target, "-H", *("%02x" % b for b in data))
 
     def resize(self, width, height):
         self.tmux("resize-window", "-t", self.target, "-x", str(width), "-y", str(height))
@@ -229,11 +249,45 @@ class Session:
         except FileNotFoundError:
             return None
 
+    def output(self):
+        """Every byte the pane has been sent so far, as tmux passed it on."""
+        try:
+            with open(self._path("output"), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
+
     def wait_for_exit(self, timeout=DEFAULT_TIMEOUT):
         """The reader's exit code, once the shell behind it has recorded it with the terminal modes."""
+        if self.job_control and self._file("exit") is None:
+            # The shell's last command was the reader's job (or fg of it): its status is the reader's.
+            self.wait_until(lambda: not self._alive(), "the reader to end", timeout)
+            self.tmux("send-keys", "-t", self.target, "-l",
+                      "echo \"exit:$?\" > %s; stty -a > %s 2>&1" % (shlex.quote(self._path("exit")),
+                                                                   shlex.quote(self._path("stty"))))
+            self.keys("Enter")
         self.wait_until(lambda: (self._file("exit") or "").startswith("exit:") and self._file("stty"),
                         "the reader to end", timeout)
         return int(self._file("exit").strip()[len("exit:"):])
+
+    def running(self):
+        """Whether the reader is still there: the shell has not yet recorded its exit."""
+        return self._file("exit") is None
+
+    def _state(self):
+        """The reader's process state as the system reports it (R, S, T, Z, ...), or None once it is gone."""
+        try:
+            with open("/proc/%d/stat" % self.pid()) as f:
+                return f.read().rsplit(")", 1)[1].split()[0]
+        except OSError:  # gone before or while it was read
+            return None
+
+    def stopped(self):
+        """Whether the reader is stopped, as a job stopped by Ctrl+Z is."""
+        return self._state() == "T"
+
+    def _alive(self):
+        return self._state() not in (None, "Z")
 
     def pid(self):
         self.wait_until(lambda: (self._file("pid") or "").strip().isdigit(), "the reader to start")

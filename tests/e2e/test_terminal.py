@@ -2,6 +2,7 @@
 Rows and columns are 0-based as tmux gives them; the reader's row 1 is screen row 0 in 80 x 25."""
 
 import os
+import re
 import signal
 import unittest
 
@@ -9,6 +10,13 @@ from terminal import SHELL_MARKER, Session
 
 TITLE = "- Cordalune (v1.9) -"
 TOP_BAR = " Cordalune 1.9 reader"
+QUESTION = "Quit? (Y/N) Y"
+LEAVE_ALTERNATE_SCREEN = b"\x1b[?1049l"
+
+
+def cursor_shapes(output):
+    """The DECSCUSR shapes in what the reader wrote, in order, with where each one ends."""
+    return [(m.group(1), m.end()) for m in re.finditer(rb"\x1b\[(\d*) q", output)]
 
 
 def started(session):
@@ -70,6 +78,34 @@ class Cursor(unittest.TestCase):
             s.wait_for_absence("Quit?")
             s.wait_until(lambda: s.pane("cursor_flag") == ["0"], "the cursor hidden again")
 
+    def test_the_terminal_gets_its_own_cursor_shape_back_only_once_it_was_changed(self):
+        # (what, whether the quit question shows the cursor first, the key or signal that ends the reader, exit code)
+        cases = [
+            ("terminated, cursor never shown", False, signal.SIGTERM, 128 + signal.SIGTERM),
+            ("quit at the question", True, "y", 0),
+            ("crash, cursor never shown", False, signal.SIGSEGV, 128 + signal.SIGSEGV),
+            ("crash at the question", True, signal.SIGSEGV, 128 + signal.SIGSEGV),
+        ]
+        for what, question, end, code in cases:
+            with self.subTest(what), started(Session()) as s:
+                s.keys("Escape")
+                s.wait_for_absence(TITLE)
+                if question:
+                    s.keys("Escape")
+                    s.wait_for(QUESTION)
+                if isinstance(end, str):
+                    s.keys(end)
+                else:
+                    os.kill(s.pid(), end)
+                self.assertEqual(s.wait_for_exit(), code)
+                s.wait_until(lambda: LEAVE_ALTERNATE_SCREEN in s.output(), "the alternate screen left")
+                shapes = [shape for shape, _ in cursor_shapes(s.output())]
+                if question:
+                    self.assertIn(shapes[0], (b"1", b"3"), shapes)
+                    self.assertEqual(shapes[-1], b"0", "the terminal's own shape, not a block")
+                else:
+                    self.assertEqual(shapes, [], "nothing to give back")
+
 
 class Colours(unittest.TestCase):
     # (what, settings, text whose second character is looked at, the style it must have)
@@ -115,6 +151,17 @@ class TerminalSize(unittest.TestCase):
             self.assertTrue(s.screen()[0].startswith(TOP_BAR), s.dump())
             self.assertNotIn("needs 80 x 25", "\n".join(s.screen()))
 
+    def test_a_tiny_terminal_still_shows_both_sizes_whole(self):
+        for width, height in [(20, 5), (12, 3), (30, 1)]:
+            with self.subTest("%d x %d" % (width, height)), Session(width=width, height=height).start() as s:
+                def lines():
+                    return [row.strip() for row in s.screen() if row.strip()]
+
+                needed = ("80 x 25", "80x25")
+                s.wait_until(lambda: any(n in row for row in lines() for n in needed), "the size notice")
+                actual = ("%d x %d" % (width, height), "%dx%d" % (width, height))
+                self.assertTrue(any(a in row for row in lines() for a in actual), s.dump())
+
     def test_resizing_repaints_the_whole_page(self):
         with started(Session()) as s:
             s.keys("Escape")
@@ -126,6 +173,46 @@ class TerminalSize(unittest.TestCase):
             s.wait_for("needs 80 x 25")
             s.resize(80, 25)
             s.wait_until(lambda: s.screen() == before, "the same page as before the resizes")
+
+
+class FlowControl(unittest.TestCase):
+    def test_ctrl_s_reaches_the_reader_instead_of_freezing_the_screen(self):
+        with started(Session()) as s:
+            s.keys("Escape")
+            s.wait_for_absence(TITLE)
+            s.keys("C-s", "End")
+            s.wait_until(lambda: s.screen()[24].startswith(" Num: 312 "), "End to show the last entry")
+            s.keys("q")
+            self.assertEqual(s.wait_for_exit(), 0)
+            self.assertIn("ixon", s.terminal_modes(), "the shell has its flow control back")
+
+
+class Stopping(unittest.TestCase):
+    def test_ctrl_z_gives_the_shell_its_terminal_and_fg_brings_the_page_back(self):
+        with Session(job_control=True) as s:
+            s.wait_for(TITLE)
+            s.keys("Escape")
+            s.wait_for_absence(TITLE)
+            s.keys("Escape")
+            s.wait_for(QUESTION)
+            page = s.screen()
+            s.keys("C-z")
+            s.wait_for("Stopped")
+            self.assertTrue(s.stopped())
+            self.assertEqual(s.pane("alternate_on", "cursor_flag"), ["0", "1"])
+            s.wait_until(lambda: [shape for shape, _ in cursor_shapes(s.output())][-1:] == [b"0"],
+                         "the shell's own cursor shape given back")
+            stopped_at = cursor_shapes(s.output())[-1][1]
+            s.keys("f", "g", "Enter")
+            s.wait_until(lambda: s.screen() == page, "the page as it was")
+            s.wait_until(lambda: re.search(rb"\x1b\[[13] q", s.output()[stopped_at:]), "the cursor shape sent again")
+            # The reader's own terminal modes are back too: Ctrl+S does not freeze the screen.
+            s.keys("n")
+            s.wait_for_absence("Quit?")
+            s.keys("C-s", "End")
+            s.wait_until(lambda: s.screen()[24].startswith(" Num: 312 "), "End to show the last entry")
+            s.keys("q")
+            self.assertEqual(s.wait_for_exit(), 0)
 
 
 class WaysOut(unittest.TestCase):
@@ -158,6 +245,7 @@ class WaysOut(unittest.TestCase):
         cases = [
             ("standard input not a terminal", dict(stdin_from_pipe=True), "must be a terminal"),
             ("unknown terminal type", dict(term="unknown-terminal"), "unknown-terminal"),
+            ("terminal type that cannot move the cursor", dict(term="dumb"), "dumb"),
             ("unknown display profile", dict(env={"CORDALUNE_DISPLAY": "hercules"}), "hercules"),
         ]
         for what, options, message in cases:

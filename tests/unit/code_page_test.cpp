@@ -1,4 +1,4 @@
-// Code page 437 against Unicode: spot checks of the table against known glyphs,
+// Code page 437 against Unicode: the whole table against the glyphs it must show,
 // the reverse map for typed characters, and the ASCII / line-drawing fallback.
 #include "host/code_page.h"
 
@@ -6,30 +6,43 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 
 namespace {
 
 using code_page::LinePiece;
 
-struct Glyph {
-  uint8_t Byte;
-  char32_t Unicode;
+// The whole code page as it shows, one row of 16 bytes per line: 00h a blank, FFh a no-break space.
+// clang-format off
+const char* const GlyphRows[16] = {
+    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼", "►◄↕‼¶§▬↨↑↓→←∟↔▲▼", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~⌂",
+    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
+    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0",
 };
+// clang-format on
 
-const Glyph KnownGlyphs[] = {
-    {0x00, U' '}, {0x01, U'☺'}, {0x07, U'•'}, {0x10, U'►'}, {0x11, U'◄'}, {0x15, U'§'},      {0x18, U'↑'}, {0x19, U'↓'},
-    {0x1A, U'→'}, {0x1B, U'←'}, {0x1F, U'▼'}, {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'},      {0x7F, U'⌂'}, {0x80, U'Ç'},
-    {0x81, U'ü'}, {0x8F, U'Å'}, {0x9B, U'¢'}, {0x9E, U'₧'}, {0x9F, U'ƒ'}, {0xA9, U'⌐'},      {0xAF, U'»'}, {0xB0, U'░'},
-    {0xB3, U'│'}, {0xBA, U'║'}, {0xBB, U'╗'}, {0xBC, U'╝'}, {0xBF, U'┐'}, {0xC0, U'└'},      {0xC4, U'─'}, {0xC5, U'┼'},
-    {0xC8, U'╚'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xCE, U'╬'}, {0xD9, U'┘'}, {0xDA, U'┌'},      {0xDB, U'█'}, {0xDC, U'▄'},
-    {0xDF, U'▀'}, {0xE0, U'α'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xEA, U'Ω'}, {0xF0, U'≡'},      {0xF8, U'°'}, {0xF9, U'∙'},
-    {0xFA, U'·'}, {0xFB, U'√'}, {0xFC, U'ⁿ'}, {0xFD, U'²'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
-};
+std::string Utf8(char32_t ch) {
+  std::string text;
+  if (ch < 0x80) {
+    text += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    text += static_cast<char>(0xC0 | (ch >> 6));
+    text += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (ch >> 12));
+    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return text;
+}
 
-TEST(CodePage, ShowsKnownGlyphs) {
-  for (const Glyph& g : KnownGlyphs) {
-    SCOPED_TRACE(testing::Message() << "byte " << std::hex << int(g.Byte));
-    EXPECT_EQ(code_page::UnicodeFor(g.Byte), g.Unicode);
+TEST(CodePage, ShowsEveryByteAsItsGlyph) {
+  for (int row = 0; row < 16; ++row) {
+    SCOPED_TRACE(testing::Message() << "row " << std::hex << std::uppercase << row << "x");
+    std::string shown;
+    for (int column = 0; column < 16; ++column) shown += Utf8(code_page::UnicodeFor(static_cast<uint8_t>(row * 16 + column)));
+    EXPECT_EQ(shown, GlyphRows[row]);
   }
 }
 

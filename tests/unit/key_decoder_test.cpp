@@ -1,11 +1,13 @@
 // The key decoder: what curses reads, in, and PC keystrokes out. One row per case;
-// each row is a run of input events fed to a fresh decoder.
+// each row is a run of input events fed to a fresh decoder. Raw sequences are written as the
+// terminal sends them and arrive one character at a time, as curses hands over what it does not know.
 #include "host/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,14 +24,29 @@ const Event Nothing{Event::Nothing};
 PcKey Byte(uint8_t b) { return {b, false}; }
 PcKey Scan(uint8_t s) { return {s, true}; }
 
+// What one read of the terminal gives: each byte as a character, then nothing more.
+std::vector<Event> Read(std::string_view bytes, bool thenNothing = true) {
+  std::vector<Event> events;
+  for (char c : bytes) events.push_back(Ch(static_cast<unsigned char>(c)));
+  if (thenNothing) events.push_back(Nothing);
+  return events;
+}
+
+std::vector<Event> operator+(std::vector<Event> first, const std::vector<Event>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
 struct Case {
   const char* Name;
   std::vector<Event> Input;
   std::vector<PcKey> Expected;
+  bool ModifiedFunctionsNumbered = true;
 };
 
-std::vector<PcKey> Decode(const std::vector<Event>& input) {
+std::vector<PcKey> Decode(const std::vector<Event>& input, bool modifiedFunctionsNumbered = true) {
   KeyDecoder decoder;
+  decoder.SetModifiedFunctionsNumbered(modifiedFunctionsNumbered);
   std::vector<PcKey> keys;
   for (const Event& e : input) {
     PcKeys out = e.What == Event::Char   ? decoder.Character(static_cast<char32_t>(e.Value))
@@ -99,12 +116,104 @@ const Case Cases[] = {
     {"Esc before a key code is Esc then the key", {Ch(0x1B), Code(Up)}, {Byte(0x1B), Scan(0x48)}},
     {"Esc before Enter is Esc then Enter", {Ch(0x1B), Ch(0x0D)}, {Byte(0x1B), Byte(0x0D)}},
     {"an Alt key leaves nothing held", {Ch(0x1B), Ch('x'), Nothing, Ch('x')}, {Scan(0x2D), Byte('x')}},
+    {"F13 and up mean nothing where they are not the modified F keys",
+     {Code(F(13)), Code(F(25)), Code(F(49)), Code(F(11)), Code(F(12))},
+     {Scan(0x85), Scan(0x86)},
+     false},
+    {"Shift with the grey keys by curses code is the plain key",
+     {Code(ShiftLeft), Code(ShiftRight), Code(ShiftHome), Code(ShiftEnd), Code(ShiftPrevious), Code(ShiftNext), Code(ShiftInsert),
+      Code(ShiftDelete), Code(ScrollBackward), Code(ScrollForward)},
+     {Scan(0x4B), Scan(0x4D), Scan(0x47), Scan(0x4F), Scan(0x49), Scan(0x51), Scan(0x52), Scan(0x53), Scan(0x48), Scan(0x50)}},
+    {"our keypad and modified grey key codes",
+     {Code(Keypad('+')), Code(Keypad('0')), Code(Moving(Control, MoveLeft)), Code(Moving(Alt, MoveDown)),
+      Code(Moving(Shift, MoveEnd))},
+     {Byte('+'), Byte('0'), Scan(0x73), Scan(0xA0), Scan(0x4F)}},
+
+    // Raw sequences, as tmux and screen send them where terminfo does not name them.
+    {"keypad digits in application mode", Read("\033Op\033Oq\033Ou\033Oy"), {Byte('0'), Byte('1'), Byte('5'), Byte('9')}},
+    {"keypad operators and Enter in application mode",
+     Read("\033Oj\033Ok\033Ol\033Om\033On\033Oo\033OM"),
+     {Byte('*'), Byte('+'), Byte(','), Byte('-'), Byte('.'), Byte('/'), Byte(0x0D)}},
+    {"plain arrows, Home and End in both forms",
+     Read("\033[A\033[B\033[C\033[D\033[H\033[F\033OA\033OH\033OF"),
+     {Scan(0x48), Scan(0x50), Scan(0x4D), Scan(0x4B), Scan(0x47), Scan(0x4F), Scan(0x48), Scan(0x47), Scan(0x4F)}},
+    {"plain grey keys as ESC [ n ~",
+     Read("\033[2~\033[3~\033[5~\033[6~\033[1~\033[4~\033[7~\033[8~"),
+     {Scan(0x52), Scan(0x53), Scan(0x49), Scan(0x51), Scan(0x47), Scan(0x4F), Scan(0x47), Scan(0x4F)}},
+    {"Shift with the grey keys is the plain key",
+     Read("\033[1;2A\033[1;2D\033[1;2H\033[5;2~\033[3;2~"),
+     {Scan(0x48), Scan(0x4B), Scan(0x47), Scan(0x49), Scan(0x53)}},
+    {"Ctrl with the ten grey keys",
+     Read("\033[1;5A\033[1;5B\033[1;5D\033[1;5C\033[1;5H\033[1;5F\033[5;5~\033[6;5~\033[2;5~\033[3;5~"),
+     {Scan(0x8D), Scan(0x91), Scan(0x73), Scan(0x74), Scan(0x77), Scan(0x75), Scan(0x84), Scan(0x76), Scan(0x92), Scan(0x93)}},
+    {"Alt with the ten grey keys",
+     Read("\033[1;3A\033[1;3B\033[1;3D\033[1;3C\033[1;3H\033[1;3F\033[5;3~\033[6;3~\033[2;3~\033[3;3~"),
+     {Scan(0x98), Scan(0xA0), Scan(0x9B), Scan(0x9D), Scan(0x97), Scan(0x9F), Scan(0x99), Scan(0xA1), Scan(0xA2), Scan(0xA3)}},
+    {"Home and End as ESC [ 7 ~ and ESC [ 8 ~ with Ctrl",
+     Read("\033[7;5~\033[8;5~\033[1;5~\033[4;5~"),
+     {Scan(0x77), Scan(0x75), Scan(0x77), Scan(0x75)}},
+    {"F1-F4 plain and with each modifier",
+     Read("\033OP\033OS\033[1;2P\033[1;5Q\033[1;3R\033[1;3S\033O5P"),
+     {Scan(0x3B), Scan(0x3E), Scan(0x54), Scan(0x5F), Scan(0x6A), Scan(0x6B), Scan(0x5E)}},
+    {"F5-F12 with modifiers as ESC [ n ; m ~",
+     Read("\033[15;2~\033[17;2~\033[21;5~\033[18;3~\033[23;5~\033[24;3~\033[15~"),
+     {Scan(0x58), Scan(0x59), Scan(0x67), Scan(0x6E), Scan(0x89), Scan(0x8C), Scan(0x3F)}},
+    {"Shift+Tab as ESC [ Z", Read("\033[Z"), {Scan(0x0F)}},
+    {"modifiers the PC lacks are dropped", Read("\033[1;6D\033[1;4A\033[1;7C\033[5;8~\033[1;9P") + Read("x"), {Byte('x')}},
+    {"unknown sequences are dropped whole",
+     Read("\033[I\033[?1;2c\033[200~\033[99~\033[16~\033[1;5X\033OE\033[<0;3;4M\033[2;3A\033[0000000000001;5A\033O2p") +
+         Read("y"),
+     {Byte('y')}},
+    {"ESC [ with nothing after is Esc and [", Read("\033["), {Byte(0x1B), Byte('[')}},
+    {"ESC O with nothing after is Alt+O", Read("\033O"), {Scan(0x18)}},
+    {"ESC O before a key code is Alt+O then the key", {Ch(0x1B), Ch('O'), Code(Up)}, {Scan(0x18), Scan(0x48)}},
+    {"ESC [ before a key code is Esc, [ and the key", {Ch(0x1B), Ch('['), Code(Up)}, {Byte(0x1B), Byte('['), Scan(0x48)}},
+    {"ESC O before Esc is Alt+O and the Esc held", Read("\033O\033"), {Scan(0x18), Byte(0x1B)}},
+    {"a sequence cut short by the end of the read is dropped", Read("\033[1;5") + Read("x"), {Byte('x')}},
+    {"a sequence cut short by a control character leaves the character", Read("\033[1;\r"), {Byte(0x0D)}},
+    {"a sequence cut short by a key code leaves the key", Read("\033[1", false) + std::vector{Code(Down)}, {Scan(0x50)}},
+    {"a sequence cut short by another starts afresh", Read("\033[1;5\033[1;5C"), {Scan(0x74)}},
+    {"Esc before a sequence is Esc then the key", Read("\033\033[1;5D"), {Byte(0x1B), Scan(0x73)}},
+    {"text after a sequence is text", Read("\033Oqq"), {Byte('1'), Byte('q')}},
 };
 
 TEST(KeyDecoder, DecodesEachCase) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(Show(Decode(c.Input)), Show(c.Expected));
+    EXPECT_EQ(Show(Decode(c.Input, c.ModifiedFunctionsNumbered)), Show(c.Expected));
+  }
+}
+
+// Keys curses numbers above its own table, by the terminfo name the terminal side looks up.
+TEST(KeyDecoder, DecodesKeysByTerminfoName) {
+  const struct {
+    const char* Name;
+    std::vector<PcKey> Expected;
+  } Names[] = {
+      {"kpADD", {Byte('+')}},  {"kpSUB", {Byte('-')}},
+      {"kpMUL", {Byte('*')}},  {"kpDIV", {Byte('/')}},
+      {"kpDOT", {Byte('.')}},  {"kpCMA", {Byte(',')}},
+      {"kpZRO", {Byte('0')}},  {"kc2", {Scan(0x50)}},
+      {"ka2", {Scan(0x48)}},   {"kb1", {Scan(0x4B)}},
+      {"kb3", {Scan(0x4D)}},   {"kLFT5", {Scan(0x73)}},
+      {"kRIT5", {Scan(0x74)}}, {"kUP5", {Scan(0x8D)}},
+      {"kDN5", {Scan(0x91)}},  {"kHOM5", {Scan(0x77)}},
+      {"kEND5", {Scan(0x75)}}, {"kPRV5", {Scan(0x84)}},
+      {"kNXT5", {Scan(0x76)}}, {"kIC5", {Scan(0x92)}},
+      {"kDC5", {Scan(0x93)}},  {"kUP3", {Scan(0x98)}},
+      {"kLFT3", {Scan(0x9B)}}, {"kRIT3", {Scan(0x9D)}},
+      {"kDN3", {Scan(0xA0)}},  {"kUP", {Scan(0x48)}},
+      {"kDN", {Scan(0x50)}},   {"kDC3", {Scan(0xA3)}},
+      {"kLFT6", {}},           {"kDC4", {}},
+      {"kHOM7", {}},           {"kp5", {}},
+      {"kmous", {}},           {"kUP55", {}},
+      {"kLFTx", {}},           {"", {}},
+  };
+  for (const auto& n : Names) {
+    SCOPED_TRACE(n.Name);
+    KeyDecoder decoder;
+    PcKeys out = decoder.Code(ForTerminfoName(n.Name));
+    EXPECT_EQ(Show({out.Keys.begin(), out.Keys.begin() + out.Count}), Show(n.Expected));
   }
 }
 
