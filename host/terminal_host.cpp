@@ -184,8 +184,9 @@ bool TerminalHost::Start(std::string& problem) {
   }
   const char* cup = tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
-  del_curterm(cur_term);
+  // Kept when it will do: newterm then takes this description instead of reading it again.
   if (!addressable) {
+    del_curterm(cur_term);
     problem = std::string("the terminal type \"") + term +
               "\" cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
     return false;
@@ -243,11 +244,12 @@ bool TerminalHost::Start(std::string& problem) {
 
 // Curses numbers a terminal type's extended keys (kLFT5, kpADD, ...) from KEY_MAX up, one code per
 // extended capability, some left without a key: ours start above the highest it has named.
+// Asking keyname about every code is slow (each call walks the key tree), so ours start past the most
+// codes curses can have handed out.
 void TerminalHost::ChooseOwnKeyCodes() {
   int highest = KEY_MAX;
 #if NCURSES_XNAMES
-  for (int code = KEY_MAX + 1; code <= KEY_MAX + cur_term->type.ext_Strings; ++code)
-    if (keyname(code) != nullptr) highest = code;
+  highest += cur_term->type.ext_Strings;
 #endif
   ownCodesStart_ = highest + 1;
   while (keyname(ownCodesStart_) != nullptr) ++ownCodesStart_;
