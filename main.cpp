@@ -1,5 +1,5 @@
-// The start order of the reader: the PC's run time on the terminal, then the program on that PC.
-// Command-line arguments are accepted and ignored; the PC's two settings come from the environment.
+// The command line first; without options, the start order of the reader: the PC's run time on the
+// terminal, then the program on that PC. The PC's two settings come from the environment.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,12 +9,17 @@
 #include <string>
 
 #include "browser/program.h"
+#include "cli/command_line.h"
+#include "cli/plain_text.h"
 #include "host/terminal_host.h"
 #include "platform/pc.h"
 #include "platform/printer_port.h"
 #include "platform/settings.h"
 
-int main() {
+namespace {
+
+// The reader on the terminal; ends through the PC or gives the exit code of a refused start.
+int RunReader() {
   // 1. The platform's run time.
   // Curses would read a pipe as keystrokes and cannot set up a redirected output: refuse before touching anything.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -49,4 +54,14 @@ int main() {
   program.browser.CommandLoop();
   program.browser.Shutdown();
   pc.Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // The plain-text modes never reach the terminal set-up, so they work in a pipe and leave the terminal alone.
+  EntryStore store;
+  command_line::Request request = command_line::Parse(argc, argv, plain_text::SizeOf(store));
+  if (request.Action != command_line::Mode::Reader) return plain_text::Run(request, store, stdout, stderr);
+  return RunReader();
 }

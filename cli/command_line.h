@@ -1,0 +1,36 @@
+// The command line beside the reader: what the arguments ask for, read with getopt_long.
+// No arguments means the reader; every other mode prints plain text and needs no terminal.
+// Entry and category numbers are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace command_line {
+
+enum class Mode { Reader, Help, Version, List, Entry, Random, BadUse };
+
+// What the anthology holds, for checking the numbers given.
+struct AnthologySize {
+  uint16_t Entries = 0;
+  uint8_t Categories = 0;
+};
+
+struct Request {
+  Mode Action = Mode::Reader;
+  uint16_t Entry = 0;    // with Mode::Entry
+  uint8_t Category = 0;  // with Mode::Random; 0 means any
+  std::string Problem;   // with Mode::BadUse, without the program's name
+};
+
+// Reads the arguments in order; -h and -V act where they stand, as later arguments are not looked at.
+// argv is permuted as getopt_long does: operands move behind the options.
+Request Parse(int argc, char* argv[], AnthologySize size);
+
+// A number as the go-to prompt reads it: leading blanks, an optional sign, decimal digits or '$' and
+// hexadecimal digits, nothing after; empty when it is not a number or does not fit 32 bits.
+std::optional<int32_t> ReadNumber(std::string_view text);
+
+}  // namespace command_line

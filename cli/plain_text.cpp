@@ -1,0 +1,135 @@
+// Plain-text output of the command line, through the store's decoder and the screen's code page table.
+#include "cli/plain_text.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/code_page.h"
+
+namespace plain_text {
+namespace {
+
+constexpr uint8_t NameCount = static_cast<uint8_t>(std::size(CategoryNames));
+
+void AppendUtf8(std::string& text, char32_t ch) {
+  if (ch < 0x80) {
+    text += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    text += static_cast<char>(0xC0 | (ch >> 6));
+    text += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (ch >> 12));
+    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+std::string Range(EntryRange range) { return std::to_string(range.First) + "-" + std::to_string(range.Last); }
+
+}  // namespace
+
+command_line::AnthologySize SizeOf(const EntryStore& store) {
+  return {static_cast<uint16_t>(store.VolumeEntryCount(1) + store.VolumeEntryCount(2)), NameCount};
+}
+
+EntryRange RangeOf(const EntryStore& store, uint8_t category) {
+  uint16_t count = SizeOf(store).Entries;
+  if (category == 0) return {1, count};
+  CategoryStartArray starts;
+  store.LoadCategoryStarts(starts);
+  uint16_t last = category < NameCount ? static_cast<uint16_t>(starts[category + 1u] - 1) : count;
+  return {starts[category], last};
+}
+
+std::string Utf8(std::string_view bytes) {
+  std::string text;
+  for (char b : bytes) AppendUtf8(text, code_page::UnicodeFor(static_cast<uint8_t>(b)));
+  return text;
+}
+
+std::string EntryText(EntryStore& store, uint16_t n) {
+  store.LoadEntry(n);
+  std::size_t count = store.LineCount;
+  if (count > 1 && store.EntryLines[count].Length() == 0) --count;
+  std::string text;
+  for (std::size_t i = 1; i <= count; ++i) {
+    text += Utf8(store.EntryLines[i]);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string CategoryList(const EntryStore& store) {
+  std::string text;
+  for (uint8_t k = 1; k <= NameCount; ++k) {
+    text += Range(RangeOf(store, k)) + "  " + Utf8(CategoryNames[k - 1]) + "\n";
+  }
+  return text;
+}
+
+std::string HelpText(const EntryStore& store) {
+  const std::string entries = std::to_string(SizeOf(store).Entries);
+  const std::string categories = std::to_string(NameCount);
+  return "Usage: cordalune\n"
+         "  or:  cordalune -l | -n N | -r [-c K]\n"
+         "  or:  cordalune -h | -V\n"
+         "A reader for a built-in anthology of " + entries + " short texts on love.\n"
+         "Without options it opens the reader on the terminal; the options print plain text.\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help          show this help and exit\n"
+         "  -V, --version       show the version and exit\n"
+         "  -l, --list          list the categories with their entry numbers\n"
+         "  -n, --entry=N       print entry N (1.." + entries + ", decimal or $ and hexadecimal)\n"
+         "  -r, --random        print an entry chosen at random\n"
+         "  -c, --category=K    with --random: from category K (1.." + categories + ", as --list numbers them)\n"
+         "\n"
+         "Keys in the reader:\n"
+         "  PgDn, Down, Space / PgUp, Up   next / previous entry\n"
+         "  Home / End                     first / last entry\n"
+         "  M  category menu                G  go to an entry by number\n"
+         "  F  find a text                  R  repeat the last find\n"
+         "  P  print the entry              T  write the entry to a text file\n"
+         "  I  information                  Esc  quit after asking, Q  quit at once\n"
+         "\n"
+         "Environment:\n"
+         "  CORDALUNE_DISPLAY   the display adapter: vga, ega, mcga, cga or mono\n"
+         "  CORDALUNE_LPT1      where the printer port leads: a device, or file:PATH (unset: lp)\n"
+         "\n"
+         "The manual page cordalune(6) has every key.\n";
+}
+
+std::string VersionText(const EntryStore& store) {
+  return "cordalune 1.9\n"
+         "A built-in anthology of " + std::to_string(SizeOf(store).Entries) + " short texts on love in " +
+         std::to_string(NameCount) + " categories, all original writing.\n";
+}
+
+int Run(const command_line::Request& request, EntryStore& store, std::FILE* out, std::FILE* err) {
+  using command_line::Mode;
+  std::string text;
+  switch (request.Action) {
+    case Mode::BadUse:
+      std::fprintf(err, "cordalune: %s\nTry 'cordalune --help'.\n", request.Problem.c_str());
+      return 2;
+    case Mode::Help: text = HelpText(store); break;
+    case Mode::Version: text = VersionText(store); break;
+    case Mode::List: text = CategoryList(store); break;
+    case Mode::Entry: text = EntryText(store, request.Entry); break;
+    case Mode::Random: {
+      std::random_device seed;
+      std::mt19937 generator(seed());
+      text = EntryText(store, PickEntry(RangeOf(store, request.Category), generator));
+      break;
+    }
+    case Mode::Reader: return 1;  // the reader never runs from here
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fflush(out) != 0 || !written || std::ferror(out)) {
+    std::fprintf(err, "cordalune: write error: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace plain_text
