@@ -1,0 +1,297 @@
+// The command line: options read with getopt_long, and the plain text it prints, held against what the
+// reader itself shows on the test host (go-to conversion, entry view, category names).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/plain_text.h"
+#include "test_host.h"
+
+namespace {
+
+using command_line::Mode;
+
+const command_line::AnthologySize Anthology{312, 11};
+
+command_line::Request ParseArgs(std::vector<std::string> args) {
+  args.insert(args.begin(), "cordalune");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return command_line::Parse(static_cast<int>(args.size()), argv.data(), Anthology);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  EXPECT_EQ(start, text.size()) << "text does not end in LF";
+  return lines;
+}
+
+std::string RightTrimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+TEST(CommandLine, ParsesATableOfArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    Mode mode;
+    int entry = 0;
+    int category = 0;
+    std::string problem = "";
+  };
+  const std::string entryRange = "' (must be in the range 1..312)";
+  const std::string categoryRange = "' (must be in the range 1..11)";
+  const Case cases[] = {
+      {{}, Mode::Reader},
+      {{"-h"}, Mode::Help},
+      {{"--help"}, Mode::Help},
+      {{"--he"}, Mode::Help},
+      {{"-V"}, Mode::Version},
+      {{"--version"}, Mode::Version},
+      {{"-l"}, Mode::List},
+      {{"--list"}, Mode::List},
+      {{"-n", "12"}, Mode::Entry, 12},
+      {{"-n12"}, Mode::Entry, 12},
+      {{"--entry=12"}, Mode::Entry, 12},
+      {{"--entry", "312"}, Mode::Entry, 312},
+      {{"-n", "$C"}, Mode::Entry, 12},
+      {{"-n", "$c"}, Mode::Entry, 12},
+      {{"--entry=$138"}, Mode::Entry, 312},
+      {{"-n", " 12"}, Mode::Entry, 12},
+      {{"-n", "+12"}, Mode::Entry, 12},
+      {{"-n", "012"}, Mode::Entry, 12},
+      {{"-r"}, Mode::Random},
+      {{"--random"}, Mode::Random},
+      {{"-r", "-c", "11"}, Mode::Random, 0, 11},
+      {{"-c", "3", "-r"}, Mode::Random, 0, 3},
+      {{"-rc5"}, Mode::Random, 0, 5},
+      {{"--random", "--category=$B"}, Mode::Random, 0, 11},
+      {{"-c", "1", "-c", "2", "-r"}, Mode::Random, 0, 2},
+      // -h and -V act where they stand; what follows is not looked at.
+      {{"-h", "--bogus"}, Mode::Help},
+      {{"-V", "extra"}, Mode::Version},
+      {{"-l", "-V"}, Mode::Version},
+      {{"--bogus", "-h"}, Mode::BadUse, 0, 0, "unrecognized option '--bogus'"},
+      {{"-x"}, Mode::BadUse, 0, 0, "invalid option -- 'x'"},
+      {{"-lx"}, Mode::BadUse, 0, 0, "invalid option -- 'x'"},
+      {{"-xl"}, Mode::BadUse, 0, 0, "invalid option -- 'x'"},
+      {{"-l"}, Mode::List},  // after a group left half read
+      {{"--bogus=1"}, Mode::BadUse, 0, 0, "unrecognized option '--bogus=1'"},
+      {{"-n"}, Mode::BadUse, 0, 0, "option requires an argument -- 'n'"},
+      {{"-rc"}, Mode::BadUse, 0, 0, "option requires an argument -- 'c'"},
+      {{"--entry"}, Mode::BadUse, 0, 0, "option '--entry' requires an argument"},
+      {{"-r", "--cat"}, Mode::BadUse, 0, 0, "option '--category' requires an argument"},
+      {{"--list=1"}, Mode::BadUse, 0, 0, "option '--list' doesn't allow an argument"},
+      {{"--help=x"}, Mode::BadUse, 0, 0, "option '--help' doesn't allow an argument"},
+      {{"foo"}, Mode::BadUse, 0, 0, "extra operand 'foo'"},
+      {{"-l", "foo", "bar"}, Mode::BadUse, 0, 0, "extra operand 'foo'"},
+      {{"foo", "-l"}, Mode::BadUse, 0, 0, "extra operand 'foo'"},
+      {{"--", "-l"}, Mode::BadUse, 0, 0, "extra operand '-l'"},
+      {{"--"}, Mode::Reader},
+      {{"-n", "0"}, Mode::BadUse, 0, 0, "invalid entry number '0" + entryRange},
+      {{"-n", "313"}, Mode::BadUse, 0, 0, "invalid entry number '313" + entryRange},
+      {{"-n", "-1"}, Mode::BadUse, 0, 0, "invalid entry number '-1" + entryRange},
+      {{"-n", "12 "}, Mode::BadUse, 0, 0, "invalid entry number '12 " + entryRange},
+      {{"-n", ""}, Mode::BadUse, 0, 0, "invalid entry number '" + entryRange},
+      {{"-n", "twelve"}, Mode::BadUse, 0, 0, "invalid entry number 'twelve" + entryRange},
+      {{"-n", "65548"}, Mode::BadUse, 0, 0, "invalid entry number '65548" + entryRange},
+      {{"-n", "99999999999"}, Mode::BadUse, 0, 0, "invalid entry number '99999999999" + entryRange},
+      {{"-r", "-c", "0"}, Mode::BadUse, 0, 0, "invalid category '0" + categoryRange},
+      {{"-r", "-c", "12"}, Mode::BadUse, 0, 0, "invalid category '12" + categoryRange},
+      {{"-c", "3"}, Mode::BadUse, 0, 0, "--category is only for --random"},
+      {{"-l", "-c", "3"}, Mode::BadUse, 0, 0, "--category is only for --random"},
+      {{"-l", "-n", "3"}, Mode::BadUse, 0, 0, "only one of --list, --entry and --random can be given"},
+      {{"-r", "-r"}, Mode::BadUse, 0, 0, "only one of --list, --entry and --random can be given"},
+      {{"-n", "1", "--entry=2"}, Mode::BadUse, 0, 0, "only one of --list, --entry and --random can be given"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += "[" + a + "]";
+    SCOPED_TRACE(shown);
+    command_line::Request got = ParseArgs(c.args);
+    EXPECT_EQ(got.Action, c.mode);
+    EXPECT_EQ(got.Entry, c.entry);
+    EXPECT_EQ(got.Category, c.category);
+    EXPECT_EQ(got.Problem, c.problem);
+  }
+}
+
+// Each text goes through the go-to prompt of the reader and through --entry; both must agree.
+TEST(CommandLine, ReadsAnEntryNumberAsTheGoToPromptDoes) {
+  const std::string texts[] = {"12", " 12", "  7", "+12", "012", "$C", "$c", "$138", "$139", "0",  "313", "-1",
+                               "-0",  "12 ", "",    " ",   "$",   "+",  "-$1",  "1e",   "$g", "7a", "65548", "$0"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE("[" + text + "]");
+    TestMachine m;
+    m.StartBrowsing(5);
+    m.program.browser.GotoText = text;
+    m.host.Type({key::Enter, key::Esc});  // Esc closes the message a rejected number shows
+    ASSERT_TRUE(m.Run([&] { m.program.browser.GotoCommand(); }));
+    bool promptAccepted = m.host.Script.size() == 1;
+    command_line::Request request = ParseArgs({"-n", text});
+    EXPECT_EQ(request.Action == Mode::Entry, promptAccepted);
+    if (promptAccepted) {
+      EXPECT_EQ(request.Entry, m.program.browser.CurrentEntry);
+    }
+  }
+}
+
+TEST(PlainText, CategoriesAreTheReadersOwn) {
+  TestMachine m;
+  m.StartBrowsing();
+  EntryStore store;
+  ASSERT_EQ(plain_text::SizeOf(store).Categories, 11);
+  for (std::size_t k = 1; k <= 11; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(m.program.browser.CategoryName[k].View(), plain_text::CategoryNames[k - 1]);
+    EXPECT_EQ(plain_text::RangeOf(store, static_cast<uint8_t>(k)).First, m.program.browser.CategoryStart[k]);
+  }
+  EXPECT_EQ(m.program.browser.CategoryStart[12], 0) << "the store holds more categories than the names";
+}
+
+TEST(PlainText, CategoryRangesCoverTheAnthologyInTurn) {
+  EntryStore store;
+  plain_text::EntryRange all = plain_text::RangeOf(store, 0);
+  EXPECT_EQ(all.First, 1);
+  EXPECT_EQ(all.Last, 312);
+  uint16_t next = 1;
+  for (uint8_t k = 1; k <= 11; ++k) {
+    SCOPED_TRACE(static_cast<int>(k));
+    plain_text::EntryRange r = plain_text::RangeOf(store, k);
+    EXPECT_EQ(r.First, next);
+    EXPECT_LE(r.First, r.Last);
+    next = static_cast<uint16_t>(r.Last + 1);
+  }
+  EXPECT_EQ(next, 313);
+  std::vector<std::string> lines = SplitLines(plain_text::CategoryList(store));
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "1-48  Beauteous Love");
+  EXPECT_EQ(lines[7], "216-260  The Contradictions of Love");
+  EXPECT_EQ(lines[10], "303-312  The Humour of Love");
+}
+
+// Every entry, drawn by the entry view, shows on screen exactly the lines printed for it.
+TEST(PlainText, EveryEntryPrintsAsTheEntryViewShowsIt) {
+  TestMachine m;
+  m.StartBrowsing();
+  EntryStore store;
+  for (uint16_t n = 1; n <= 312; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<std::string> lines = SplitLines(plain_text::EntryText(store, n));
+    m.program.store.LoadEntry(n);
+    m.program.browser.DrawEntry();
+    const Browser& b = m.program.browser;
+    ASSERT_GE(lines.size(), 2u);
+    for (int row = 2; row <= 24; ++row) {
+      std::size_t i = static_cast<std::size_t>(row - b.TopRow);
+      std::string expected;
+      if (row >= b.TopRow && i < lines.size())
+        expected = std::string(i == 0 ? b.TitleColumn - 1 : b.BodyColumn, ' ') + lines[i];
+      EXPECT_EQ(RightTrimmed(m.Row(row)), RightTrimmed(expected)) << "row " << row;
+    }
+    EXPECT_NE(lines.back(), "") << "the empty line after the last line break is printed";
+  }
+}
+
+TEST(PlainText, HeadingAndTabAsTheDecoderGivesThem) {
+  EntryStore store;
+  std::vector<std::string> indented = SplitLines(plain_text::EntryText(store, 308));
+  EXPECT_EQ(indented[0], "At a Respectful Distance");  // stored with three leading blanks
+  std::vector<std::string> tabbed = SplitLines(plain_text::EntryText(store, 110));
+  ASSERT_GE(tabbed.size(), 5u);
+  EXPECT_EQ(tabbed[4], "        Be my muse, you who make the numbers come out.");
+  std::vector<std::string> twelve = SplitLines(plain_text::EntryText(store, 12));
+  EXPECT_EQ(twelve, (std::vector<std::string>{"Haircut", "You came home with your hair cut short as a boy's",
+                                              "and stood in the doorway, braced for my opinion.",
+                                              "I had none. I had only the new line of your neck."}));
+}
+
+TEST(PlainText, BytesGoOutAsTheScreenShowsThemInUtf8) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Love's Lies", "Love's Lies"},
+      {std::string(1, '\0'), " "},
+      {"\x15-", "\u00A7-"},
+      {"\x18/\x19", "\u2191/\u2193"},
+      {"\x7F", "\u2302"},
+      {"\x82t\xE9", "\u00E9t\u0398"},
+      {"\xC4\xCD\xDB", "\u2500\u2550\u2588"},
+      {"\xFF", "\u00A0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(plain_text::Utf8(c.bytes), c.text);
+  }
+}
+
+TEST(PlainText, RandomPicksStayInTheirRangeAndReachBothEnds) {
+  EntryStore store;
+  std::mt19937 generator(20261220);
+  for (uint8_t k : {0, 1, 11}) {
+    SCOPED_TRACE(static_cast<int>(k));
+    plain_text::EntryRange range = plain_text::RangeOf(store, k);
+    std::set<uint16_t> seen;
+    for (int i = 0; i < 5000; ++i) {
+      uint16_t n = plain_text::PickEntry(range, generator);
+      ASSERT_GE(n, range.First);
+      ASSERT_LE(n, range.Last);
+      seen.insert(n);
+    }
+    EXPECT_TRUE(seen.count(range.First) && seen.count(range.Last));
+  }
+}
+
+std::string Contents(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+TEST(PlainText, BadUseWritesTwoLinesOnTheErrorStreamOnly) {
+  EntryStore store;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  ASSERT_TRUE(out && err);
+  EXPECT_EQ(plain_text::Run(ParseArgs({"-n", "0"}), store, out, err), 2);
+  EXPECT_EQ(Contents(out), "");
+  EXPECT_EQ(Contents(err),
+            "cordalune: invalid entry number '0' (must be in the range 1..312)\nTry 'cordalune --help'.\n");
+  std::fclose(out);
+  std::fclose(err);
+}
+
+TEST(PlainText, AFailedWriteIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  std::FILE* err = std::tmpfile();
+  EntryStore store;
+  EXPECT_EQ(plain_text::Run(ParseArgs({"--list"}), store, full, err), 1);
+  EXPECT_EQ(Contents(err), "cordalune: write error: No space left on device\n");
+  std::fclose(full);
+  std::fclose(err);
+}
+
+TEST(PlainText, VersionAndHelp) {
+  EntryStore store;
+  std::vector<std::string> version = SplitLines(plain_text::VersionText(store));
+  ASSERT_EQ(version.size(), 2u);
+  EXPECT_EQ(version[0], "cordalune 1.9");
+  std::string help = plain_text::HelpText(store);
+  for (const char* part : {"Usage: cordalune", "--entry=N", "(1..312,", "(1..11,", "CORDALUNE_DISPLAY", "CORDALUNE_LPT1"})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+}  // namespace
