@@ -1,7 +1,7 @@
 # The two commands: `make run` builds and starts the reader, `make test` builds and runs every test.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-sanitize bench clean
+.PHONY: run test build build-sanitize bench package clean
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -23,6 +23,10 @@ bench: build
 	cmake --build build -j $(JOBS) --target benchmarks
 	./build/bench/benchmarks
 	python3 bench/terminal_bench.py build/cordalune
+
+# A Debian package of the installed files: build/cordalune_1.9_<architecture>.deb
+package: build
+	cmake --build build --target package
 
 clean:
 	rm -rf build build-sanitize
