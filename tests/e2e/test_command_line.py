@@ -1,0 +1,200 @@
+"""The command line end to end: the built binary run directly, its output read from pipes, files and
+a pseudo-terminal. Entries are checked against the anthology's own text files."""
+
+import glob
+import os
+import pty
+import re
+import select
+import subprocess
+import termios
+import unittest
+
+from terminal import binary
+
+ANTHOLOGY = os.path.join(os.path.dirname(__file__), "..", "..", "store", "anthology")
+HINT = "Try 'cordalune --help'.\n"
+
+
+def run(*args, **kwargs):
+    return subprocess.run([binary(), *args], capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                          timeout=10, **kwargs)
+
+
+def anthology():
+    """The entries as the source files hold them, numbered from 1: the heading without leading blanks and
+    '/', each TAB as eight blanks, every line ending in LF."""
+    entries = []
+    for path in sorted(glob.glob(os.path.join(ANTHOLOGY, "*.txt"))):
+        with open(path, encoding="ascii") as f:
+            text = f.read()
+        for entry in text.split("\n%\n"):
+            lines = entry.rstrip("\n").split("\n")
+            if lines == [""]:
+                continue
+            lines[0] = lines[0].lstrip(" /")
+            entries.append("".join(line.replace("\t", " " * 8) + "\n" for line in lines))
+    return entries
+
+
+ENTRIES = anthology()
+
+
+class Options(unittest.TestCase):
+    def assert_ok(self, result):
+        self.assertEqual((result.returncode, result.stderr), (0, ""), result.stderr)
+
+    def test_help_names_every_option_and_both_settings(self):
+        for flag in ("-h", "--help"):
+            with self.subTest(flag=flag):
+                result = run(flag)
+                self.assert_ok(result)
+                self.assertTrue(result.stdout.startswith("Usage: cordalune\n"), result.stdout)
+                for part in ("-l, --list", "-n, --entry=N", "-r, --random", "-c, --category=K", "-V, --version",
+                             "CORDALUNE_DISPLAY", "CORDALUNE_LPT1", "Esc"):
+                    self.assertIn(part, result.stdout)
+
+    def test_version(self):
+        for flag in ("-V", "--version"):
+            with self.subTest(flag=flag):
+                result = run(flag)
+                self.assert_ok(result)
+                lines = result.stdout.splitlines()
+                self.assertEqual(len(lines), 2, result.stdout)
+                self.assertEqual(lines[0], "cordalune 1.9")
+                self.assertIn("312", lines[1])
+
+    def test_list_covers_every_entry_in_turn(self):
+        for flag in ("-l", "--list"):
+            with self.subTest(flag=flag):
+                result = run(flag)
+                self.assert_ok(result)
+                lines = result.stdout.splitlines()
+                self.assertEqual(len(lines), 11)
+                self.assertEqual(lines[0], "1-48  Beauteous Love")
+                self.assertEqual(lines[10], "303-312  The Humour of Love")
+                expected_first = 1
+                for line in lines:
+                    m = re.fullmatch(r"(\d+)-(\d+)  (\S.*)", line)
+                    self.assertIsNotNone(m, line)
+                    self.assertEqual(int(m.group(1)), expected_first, line)
+                    expected_first = int(m.group(2)) + 1
+                self.assertEqual(expected_first, 313)
+
+    def test_every_entry_prints_as_its_source_reads(self):
+        self.assertEqual(len(ENTRIES), 312)
+        for n in range(1, 313):
+            result = run("-n", str(n))
+            self.assertEqual((result.returncode, result.stderr), (0, ""), n)
+            self.assertEqual(result.stdout, ENTRIES[n - 1], f"entry {n}")
+
+    def test_entry_number_in_each_spelling(self):
+        for args in (["-n", "12"], ["-n12"], ["--entry=12"], ["--entry", "12"], ["-n", "$C"], ["--ent=$c"],
+                     ["-n", " 12"], ["-n", "+012"]):
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assert_ok(result)
+                self.assertEqual(result.stdout, ENTRIES[11])
+        # A blank heading start and a TAB, as the entry view shows them.
+        self.assertTrue(run("-n", "308").stdout.startswith("At a Respectful Distance\n"))
+        self.assertIn("\n        Be my muse, you who make the numbers come out.\n", run("-n", "110").stdout)
+
+    def test_random_entries_come_from_their_range(self):
+        cases = [([], 1, 312), (["-c", "11"], 303, 312), (["--category=1"], 1, 48), (["-c", "$4"], 126, 138)]
+        for extra, first, last in cases:
+            with self.subTest(extra=extra):
+                allowed = set(ENTRIES[first - 1:last])
+                seen = set()
+                for _ in range(25):
+                    result = run("-r", *extra)
+                    self.assert_ok(result)
+                    self.assertTrue(result.stdout in allowed, f"not in the range: {result.stdout[:60]!r}")
+                    seen.add(result.stdout)
+                self.assertGreater(len(seen), 1, "every pick was the same entry")
+
+
+class BadUse(unittest.TestCase):
+    def test_each_bad_use_says_what_and_exits_2(self):
+        in_range = " (must be in the range 1..312)"
+        cases = [
+            (["-x"], "invalid option -- 'x'"),
+            (["--bogus"], "unrecognized option '--bogus'"),
+            (["-n"], "option requires an argument -- 'n'"),
+            (["--entry"], "option '--entry' requires an argument"),
+            (["-r", "--category"], "option '--category' requires an argument"),
+            (["--list=2"], "option '--list' doesn't allow an argument"),
+            (["-n", "twelve"], "invalid entry number 'twelve'" + in_range),
+            (["-n", "0"], "invalid entry number '0'" + in_range),
+            (["-n", "313"], "invalid entry number '313'" + in_range),
+            (["--entry=$139"], "invalid entry number '$139'" + in_range),
+            (["-r", "-c", "0"], "invalid category '0' (must be in the range 1..11)"),
+            (["-r", "-c", "12"], "invalid category '12' (must be in the range 1..11)"),
+            (["-c", "3"], "--category is only for --random"),
+            (["-n", "5", "-c", "3"], "--category is only for --random"),
+            (["extra"], "extra operand 'extra'"),
+            (["-l", "extra"], "extra operand 'extra'"),
+            (["-l", "-n", "3"], "only one of --list, --entry and --random can be given"),
+        ]
+        for args, problem in cases:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(result.stderr, f"cordalune: {problem}\n{HINT}")
+
+
+class WithoutATerminal(unittest.TestCase):
+    def test_in_a_pipe(self):
+        shell = f"'{binary()}' -n 12 | wc -l; '{binary()}' --list | tail -n 1"
+        result = subprocess.run(["sh", "-c", shell], capture_output=True, text=True, timeout=10,
+                                stdin=subprocess.DEVNULL)
+        self.assertEqual(result.stdout.split("\n")[:2], ["4", "303-312  The Humour of Love"])
+        self.assertEqual(result.stderr, "")
+
+    def test_without_term_and_with_stdin_closed(self):
+        env = {k: v for k, v in os.environ.items() if k != "TERM"}
+        result = subprocess.run([binary(), "-n", "12"], capture_output=True, text=True, env=env,
+                                stdin=subprocess.DEVNULL, timeout=10)
+        self.assertEqual((result.returncode, result.stdout), (0, ENTRIES[11]))
+
+    def test_a_failed_write_is_reported(self):
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([binary(), "--list"], stdout=full, stderr=subprocess.PIPE, text=True,
+                                    stdin=subprocess.DEVNULL, timeout=10)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, "cordalune: write error: No space left on device\n")
+
+    def test_the_reader_alone_asks_for_a_terminal(self):
+        result = run()
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(result.stderr, "cordalune: standard input and output must be a terminal\n")
+
+    def test_on_a_terminal_the_modes_stay_as_they_are(self):
+        for args in (["--help"], ["-n", "12"], ["-l"], ["-r"], ["-x"]):
+            with self.subTest(args=args):
+                master, slave = pty.openpty()
+                try:
+                    # An unusual starting mode, so that a set-up and restore would show.
+                    attrs = termios.tcgetattr(slave)
+                    attrs[3] &= ~termios.ECHO
+                    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+                    before = termios.tcgetattr(slave)
+                    process = subprocess.Popen([binary(), *args], stdin=slave, stdout=slave, stderr=slave,
+                                               env={**os.environ, "TERM": "xterm-256color"})
+                    output = b""
+                    while process.poll() is None or select.select([master], [], [], 0)[0]:
+                        if select.select([master], [], [], 0.05)[0]:
+                            output += os.read(master, 65536)
+                    self.assertEqual(termios.tcgetattr(slave), before)
+                    self.assertNotIn(b"\x1b", output, "an escape sequence reached the terminal")
+                    self.assertEqual(process.returncode, 2 if args == ["-x"] else 0)
+                    if args == ["-n", "12"]:
+                        self.assertEqual(output.decode(), ENTRIES[11].replace("\n", "\r\n"))
+                finally:
+                    os.close(master)
+                    os.close(slave)
+
+
+if __name__ == "__main__":
+    unittest.main()

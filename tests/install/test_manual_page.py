@@ -1,0 +1,80 @@
+"""The manual page: rendered without a warning, every section there, and its options the same as --help's."""
+
+import re
+import shutil
+import unittest
+
+from installed import MANUAL_PAGE, OPTION, binary, page_sections, run
+
+SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES",
+            "SEE ALSO"]
+
+
+def help_options(help_text):
+    block = help_text.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0]
+    return {o for line in block.splitlines() for o in OPTION.findall(line.split("  ")[1])}
+
+
+class ManualPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with open(MANUAL_PAGE, encoding="utf-8") as f:
+            cls.source = f.read()
+        cls.sections = page_sections(cls.source)
+
+    def test_groff_renders_it_without_a_warning(self):
+        result = run(["groff", "-man", "-ww", "-z", MANUAL_PAGE])
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+    @unittest.skipUnless(shutil.which("man"), "man is not installed")
+    def test_man_renders_it_without_a_warning(self):
+        result = run(["man", "--warnings", "-l", MANUAL_PAGE], env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertIn("cordalune - a reader for a built-in anthology", result.stdout)
+
+    def test_section_6_with_every_section_in_order(self):
+        self.assertRegex(self.source.splitlines()[0], r'^\.TH CORDALUNE 6 ')
+        self.assertEqual(list(self.sections), SECTIONS)
+
+    def test_options_are_those_of_help(self):
+        result = run([binary(), "--help"])
+        self.assertEqual(result.returncode, 0)
+        in_help = help_options(result.stdout)
+        self.assertEqual(in_help, {"-h", "--help", "-V", "--version", "-l", "--list", "-n", "--entry", "-r", "--random",
+                                   "-c", "--category"})
+        lines = self.sections["OPTIONS"]
+        tags = {o for i, line in enumerate(lines) if i > 0 and lines[i - 1] == ".TP" for o in OPTION.findall(line)}
+        self.assertEqual(tags, in_help)
+        synopsis = {o for line in self.sections["SYNOPSIS"] for o in OPTION.findall(line)}
+        self.assertEqual(synopsis, {o for o in in_help if not o.startswith("--")})
+
+    def tags(self, section):
+        """The names a section's .TP entries stand for: "Home", "End" from `.BR Home ", " End`."""
+        lines, names = self.sections[section], set()
+        for i, line in enumerate(lines):
+            if i == 0 or lines[i - 1] != ".TP":
+                continue
+            if not line.startswith("."):
+                names.add(line)
+                continue
+            for quoted, bare in re.findall(r'"([^"]*)"|(\S+)', line.split(" ", 1)[1]):
+                token = quoted or bare
+                if token.strip(", ") and not token.startswith(" "):
+                    names.add(token)
+        return names
+
+    def test_keys_environment_and_exit_status(self):
+        keys = self.tags("KEYS")
+        for key in ["PgDn", "Down", "Space", "PgUp", "Up", "Home", "End", "M", "G", "F", "R", "P", "T", "I", "Esc", "Q",
+                    "Ctrl+C", "Ctrl+Z", "Enter", "Backspace", "Del", "Left", "Right", "Ins", "Any key", "A character"]:
+            self.assertIn(key, keys)
+        self.assertEqual(self.tags("ENVIRONMENT"), {"CORDALUNE_DISPLAY", "CORDALUNE_LPT1", "TERM", "LANG", "LC_ALL",
+                                                    "ESCDELAY"})
+        self.assertEqual(self.tags("EXIT STATUS"), {"0", "1", "2", "203", "128"})
+        see_also = "\n".join(self.sections["SEE ALSO"])
+        for page in ["less (1)", "fortune (6)", "lp (1)"]:
+            self.assertIn(f".BR {page}", see_also)
+
+
+if __name__ == "__main__":
+    unittest.main()
