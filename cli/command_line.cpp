@@ -10,9 +10,12 @@ namespace {
 
 constexpr const char* ShortOptions = ":hVln:rc:";  // ':': a missing argument is told apart
 const option LongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},      {"version", no_argument, nullptr, 'V'},
-    {"list", no_argument, nullptr, 'l'},      {"entry", required_argument, nullptr, 'n'},
-    {"random", no_argument, nullptr, 'r'},    {"category", required_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"list", no_argument, nullptr, 'l'},
+    {"entry", required_argument, nullptr, 'n'},
+    {"random", no_argument, nullptr, 'r'},
+    {"category", required_argument, nullptr, 'c'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -78,12 +81,8 @@ Request Parse(int argc, char* argv[], AnthologySize size) {
     // The argument just read, when the option ended it (a long option, or a short one that took an argument).
     const char* current = argv[optind - 1];
     switch (c) {
-      case 'h':
-        request.Action = Mode::Help;
-        return request;
-      case 'V':
-        request.Action = Mode::Version;
-        return request;
+      case 'h': request.Action = Mode::Help; return request;
+      case 'V': request.Action = Mode::Version; return request;
       case 'l':
       case 'n':
       case 'r':
@@ -114,8 +113,7 @@ Request Parse(int argc, char* argv[], AnthologySize size) {
         return Bad(std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'");
       default:
         // A known option letter here is a long option that was given an argument it does not take.
-        if (optopt != 0 && !LongName(optopt).empty())
-          return Bad("option '" + LongName(optopt) + "' doesn't allow an argument");
+        if (optopt != 0 && !LongName(optopt).empty()) return Bad("option '" + LongName(optopt) + "' doesn't allow an argument");
         if (optopt != 0) return Bad(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
         return Bad("unrecognized option '" + std::string(current) + "'");
     }

@@ -25,7 +25,7 @@ struct Request {
   std::string Problem;   // with Mode::BadUse, without the program's name
 };
 
-// Reads the arguments in order; -h and -V act where they stand, as later arguments are not looked at.
+// Reads the arguments in order; -h and -V act where they stand: the arguments after them are not looked at.
 // argv is permuted as getopt_long does: operands move behind the options.
 Request Parse(int argc, char* argv[], AnthologySize size);
 

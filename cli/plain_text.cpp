@@ -70,38 +70,41 @@ std::string CategoryList(const EntryStore& store) {
 std::string HelpText(const EntryStore& store) {
   const std::string entries = std::to_string(SizeOf(store).Entries);
   const std::string categories = std::to_string(NameCount);
-  return "Usage: cordalune\n"
-         "  or:  cordalune -l | -n N | -r [-c K]\n"
-         "  or:  cordalune -h | -V\n"
-         "A reader for a built-in anthology of " + entries + " short texts on love.\n"
-         "Without options it opens the reader on the terminal; the options print plain text.\n"
-         "\n"
-         "Options:\n"
-         "  -h, --help          show this help and exit\n"
-         "  -V, --version       show the version and exit\n"
-         "  -l, --list          list the categories with their entry numbers\n"
-         "  -n, --entry=N       print entry N (1.." + entries + ", decimal or $ and hexadecimal)\n"
-         "  -r, --random        print an entry chosen at random\n"
-         "  -c, --category=K    with --random: from category K (1.." + categories + ", as --list numbers them)\n"
-         "\n"
-         "Keys in the reader:\n"
-         "  PgDn, Down, Space / PgUp, Up   next / previous entry\n"
-         "  Home / End                     first / last entry\n"
-         "  M  category menu                G  go to an entry by number\n"
-         "  F  find a text                  R  repeat the last find\n"
-         "  P  print the entry              T  write the entry to a text file\n"
-         "  I  information                  Esc  quit after asking, Q  quit at once\n"
-         "\n"
-         "Environment:\n"
-         "  CORDALUNE_DISPLAY   the display adapter: vga, ega, mcga, cga or mono\n"
-         "  CORDALUNE_LPT1      where the printer port leads: a device, or file:PATH (unset: lp)\n"
-         "\n"
-         "The manual page cordalune(6) has every key.\n";
+  std::string text =
+      "Usage: cordalune\n"
+      "  or:  cordalune -l | -n N | -r [-c K]\n"
+      "  or:  cordalune -h | -V\n";
+  text += "A reader for a built-in anthology of " + entries + " short texts on love.\n";
+  text +=
+      "Without options it opens the reader on the terminal; the options print plain text.\n"
+      "\n"
+      "Options:\n"
+      "  -h, --help          show this help and exit\n"
+      "  -V, --version       show the version and exit\n"
+      "  -l, --list          list the categories with their entry numbers\n";
+  text += "  -n, --entry=N       print entry N (1.." + entries + ", decimal or $ and hexadecimal)\n";
+  text += "  -r, --random        print an entry chosen at random\n";
+  text += "  -c, --category=K    with --random: from category K (1.." + categories + ", as --list numbers them)\n";
+  text +=
+      "\n"
+      "Keys in the reader:\n"
+      "  PgDn, Down, Space / PgUp, Up   next / previous entry\n"
+      "  Home / End                     first / last entry\n"
+      "  M  category menu                G  go to an entry by number\n"
+      "  F  find a text                  R  repeat the last find\n"
+      "  P  print the entry              T  write the entry to a text file\n"
+      "  I  information                  Esc  quit after asking, Q  quit at once\n"
+      "\n"
+      "Environment:\n"
+      "  CORDALUNE_DISPLAY   the display adapter: vga, ega, mcga, cga or mono\n"
+      "  CORDALUNE_LPT1      where the printer port leads: a device, or file:PATH (unset: lp)\n"
+      "\n"
+      "The manual page cordalune(6) has every key.\n";
+  return text;
 }
 
 std::string VersionText(const EntryStore& store) {
-  return "cordalune 1.9\n"
-         "A built-in anthology of " + std::to_string(SizeOf(store).Entries) + " short texts on love in " +
+  return "cordalune 1.9\nA built-in anthology of " + std::to_string(SizeOf(store).Entries) + " short texts on love in " +
          std::to_string(NameCount) + " categories, all original writing.\n";
 }
 
@@ -109,9 +112,7 @@ int Run(const command_line::Request& request, EntryStore& store, std::FILE* out,
   using command_line::Mode;
   std::string text;
   switch (request.Action) {
-    case Mode::BadUse:
-      std::fprintf(err, "cordalune: %s\nTry 'cordalune --help'.\n", request.Problem.c_str());
-      return 2;
+    case Mode::BadUse: std::fprintf(err, "cordalune: %s\nTry 'cordalune --help'.\n", request.Problem.c_str()); return 2;
     case Mode::Help: text = HelpText(store); break;
     case Mode::Version: text = VersionText(store); break;
     case Mode::List: text = CategoryList(store); break;

@@ -127,8 +127,8 @@ TEST(CommandLine, ParsesATableOfArguments) {
 
 // Each text goes through the go-to prompt of the reader and through --entry; both must agree.
 TEST(CommandLine, ReadsAnEntryNumberAsTheGoToPromptDoes) {
-  const std::string texts[] = {"12", " 12", "  7", "+12", "012", "$C", "$c", "$138", "$139", "0",  "313", "-1",
-                               "-0",  "12 ", "",    " ",   "$",   "+",  "-$1",  "1e",   "$g", "7a", "65548", "$0"};
+  const std::string texts[] = {"12", " 12", "  7", "+12", "012", "$C", "$c",  "$138", "$139", "0",  "313",   "-1",
+                               "-0", "12 ", "",    " ",   "$",   "+",  "-$1", "1e",   "$g",   "7a", "65548", "$0"};
   for (const std::string& text : texts) {
     SCOPED_TRACE("[" + text + "]");
     TestMachine m;
@@ -194,8 +194,7 @@ TEST(PlainText, EveryEntryPrintsAsTheEntryViewShowsIt) {
     for (int row = 2; row <= 24; ++row) {
       std::size_t i = static_cast<std::size_t>(row - b.TopRow);
       std::string expected;
-      if (row >= b.TopRow && i < lines.size())
-        expected = std::string(i == 0 ? b.TitleColumn - 1 : b.BodyColumn, ' ') + lines[i];
+      if (row >= b.TopRow && i < lines.size()) expected = std::string(i == 0 ? b.TitleColumn - 1 : b.BodyColumn, ' ') + lines[i];
       EXPECT_EQ(RightTrimmed(m.Row(row)), RightTrimmed(expected)) << "row " << row;
     }
     EXPECT_NE(lines.back(), "") << "the empty line after the last line break is printed";
@@ -221,14 +220,9 @@ TEST(PlainText, BytesGoOutAsTheScreenShowsThemInUtf8) {
     std::string text;
   };
   const Case cases[] = {
-      {"Love's Lies", "Love's Lies"},
-      {std::string(1, '\0'), " "},
-      {"\x15-", "\u00A7-"},
-      {"\x18/\x19", "\u2191/\u2193"},
-      {"\x7F", "\u2302"},
-      {"\x82t\xE9", "\u00E9t\u0398"},
-      {"\xC4\xCD\xDB", "\u2500\u2550\u2588"},
-      {"\xFF", "\u00A0"},
+      {"Love's Lies", "Love's Lies"},         {std::string(1, '\0'), " "}, {"\x15-", "\u00A7-"},
+      {"\x18/\x19", "\u2191/\u2193"},         {"\x7F", "\u2302"},          {"\x82t\xE9", "\u00E9t\u0398"},
+      {"\xC4\xCD\xDB", "\u2500\u2550\u2588"}, {"\xFF", "\u00A0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -267,8 +261,7 @@ TEST(PlainText, BadUseWritesTwoLinesOnTheErrorStreamOnly) {
   ASSERT_TRUE(out && err);
   EXPECT_EQ(plain_text::Run(ParseArgs({"-n", "0"}), store, out, err), 2);
   EXPECT_EQ(Contents(out), "");
-  EXPECT_EQ(Contents(err),
-            "cordalune: invalid entry number '0' (must be in the range 1..312)\nTry 'cordalune --help'.\n");
+  EXPECT_EQ(Contents(err), "cordalune: invalid entry number '0' (must be in the range 1..312)\nTry 'cordalune --help'.\n");
   std::fclose(out);
   std::fclose(err);
 }
