@@ -26,7 +26,7 @@ def anthology():
     '/', each TAB as eight blanks, every line ending in LF."""
     entries = []
     for path in sorted(glob.glob(os.path.join(ANTHOLOGY, "*.txt"))):
-        with open(path, encoding="ascii") as f:
+        with open(path, encoding="utf-8") as f:
             text = f.read()
         for entry in text.split("\n%\n"):
             lines = entry.rstrip("\n").split("\n")
