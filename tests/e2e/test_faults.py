@@ -120,5 +120,109 @@ class FileSizeLimit(FaultTest):
             self.quit(s)
 
 
+class FilePrinter(FaultTest):
+    def test_a_fifo_without_a_reader_neither_blocks_the_start_nor_takes_a_print(self):
+        fifo = self.path("pipe")
+        os.mkfifo(fifo)
+        with Session(env={"CORDALUNE_LPT1": "file:" + fifo}) as s:
+            self.browse(s)
+            s.keys("p")
+            s.wait_for("Printer not ready.  Press Esc.")
+            s.keys("Escape")
+            s.wait_for("Num: 1 ")
+            self.quit(s)
+
+    def test_a_terminal_as_the_printer_file_is_not_ready(self):
+        with Session(env={"CORDALUNE_LPT1": "file:/dev/tty"}) as s:
+            self.browse(s)
+            page = s.screen()
+            s.keys("p")
+            s.wait_for("Printer not ready.  Press Esc.")
+            s.keys("Escape")
+            s.wait_until(lambda: s.screen() == page, "the page as it was")
+            self.quit(s)
+
+    def test_the_file_is_created_by_the_first_print_not_at_start(self):
+        printed = self.path("lpt.txt")
+        with Session(env={"CORDALUNE_LPT1": "file:" + printed}) as s:
+            self.browse(s)
+            self.assertIsNone(read(printed))
+            s.keys("p")
+            s.wait_until(lambda: (read(printed) or b"").startswith(HEAD), "the printed entry")
+            self.quit(s)
+
+
+class Spooler(FaultTest):
+    """A fake lp first on the PATH takes the job, says where it is, and then takes its time."""
+
+    def fake_spooler(self, lp_first_line="", lpstat=None):
+        fake = self.path("bin")
+        os.mkdir(fake)
+        write_script(os.path.join(fake, "lp"),
+                     lp_first_line + "\ncat > '%s/job.tmp' && mv '%s/job.tmp' '%s/job'\n" % ((self.directory,) * 3)
+                     + "echo $$ > '%s/lp.tmp' && mv '%s/lp.tmp' '%s/lp.pid'\nexec sleep 30\n" % ((self.directory,) * 3))
+        if lpstat is not None:
+            write_script(os.path.join(fake, "lpstat"), lpstat)
+        self.addCleanup(self.kill_lp)
+        return {"CORDALUNE_LPT1": None, "LPDEST": "desk" if lpstat is None else None, "PRINTER": None,
+                "PATH": fake + os.pathsep + os.environ.get("PATH", "")}
+
+    def kill_lp(self):
+        pid = read(self.path("lp.pid"))
+        if pid:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(int(pid), signal.SIGKILL)
+
+    def print_entry(self, s):
+        """P, then the job complete in lp's hands and lp still at work; its pid."""
+        s.keys("p")
+        s.wait_until(lambda: read(self.path("lp.pid")), "lp to take the job")
+        self.assertTrue(read(self.path("job")).startswith(HEAD))
+        lp = int(read(self.path("lp.pid")))
+        os.kill(lp, 0)
+        return lp
+
+    def assert_no_zombie(self, s):
+        self.assertEqual([state for _, state in children(s.pid()) if state == "Z"], [])
+
+    def test_the_reader_goes_on_while_a_slow_lp_works_and_leaves_it_running_at_exit(self):
+        with Session(env=self.fake_spooler()) as s:
+            self.browse(s)
+            lp = self.print_entry(s)
+            s.keys("NPage")
+            s.wait_for("Num: 2 ")
+            self.assert_no_zombie(s)
+            self.quit(s)
+            os.kill(lp, 0)  # neither waited for nor killed
+
+    def test_ctrl_c_and_sigterm_still_end_the_reader_while_a_stubborn_lp_works(self):
+        cases = [("Ctrl+C", lambda s: s.keys("C-c"), 128 + signal.SIGINT),
+                 ("SIGTERM", lambda s: os.kill(s.pid(), signal.SIGTERM), 128 + signal.SIGTERM)]
+        for what, end, code in cases:
+            with self.subTest(what), Session(env=self.fake_spooler("trap '' INT TERM HUP")) as s:
+                self.browse(s)
+                lp = self.print_entry(s)
+                self.assert_no_zombie(s)
+                end(s)
+                self.assertEqual(s.wait_for_exit(), code)
+                self.assert_terminal_restored(s)
+                os.kill(lp, 0)
+            self.kill_lp()
+            shutil.rmtree(self.path("bin"))
+            for name in ("job", "lp.pid"):
+                os.unlink(self.path(name))
+
+    def test_an_lpstat_that_never_answers_makes_the_printer_not_ready(self):
+        env = self.fake_spooler(lpstat="trap '' INT TERM HUP\nexec sleep 30\n")
+        with Session(env=env) as s:
+            self.browse(s)
+            s.keys("p")
+            s.wait_for("Printer not ready.  Press Esc.")
+            s.keys("Escape")
+            s.wait_for("Num: 1 ")
+            self.assert_no_zombie(s)
+            self.quit(s)
+
+
 if __name__ == "__main__":
     unittest.main()
