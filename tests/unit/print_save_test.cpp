@@ -585,6 +585,26 @@ TEST_F(SaveCommand, ReadOnlyFileIsAskedAboutThenRefused) {
   EXPECT_EQ(Contents("ro.txt"), "old text\r\n");
 }
 
+// The DOS names of the printer, in any case and with or without the colon, are the printer port, as on
+// DOS: the "file" is there, so the question comes, and Y sends the entry to the port. Other names are files.
+TEST_F(SaveCommand, DosPrinterNamesReachThePrinterPort) {
+  const std::pair<const char*, bool> names[] = {
+      {"PRN", true},   {"prn", true},   {"PRN:", true},  {"LPT1", true},   {"lpt1", true},    {"LPT1:", true},
+      {"Lpt1:", true}, {"PRN1", false}, {"LPT", false},  {"xprn", false},  {"LPT1::", false},
+  };
+  for (const auto& [name, printer] : names) {
+    SCOPED_TRACE(name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    Showing m;
+    m.Keys(Typed(name, printer ? std::initializer_list<Key>{key::Enter, key::Ch('y')} : std::initializer_list<Key>{key::Enter}));
+    ASSERT_TRUE(m.Run([&] { m.browser.SaveCommand(); }));
+    EXPECT_TRUE(m.host.Script.empty());
+    EXPECT_EQ(m.Awaited(Question), printer);
+    EXPECT_EQ(m.printer.Received, printer ? Block : "");
+    EXPECT_EQ(Contents(name), printer ? std::nullopt : std::optional<std::string>(Block));
+  }
+}
+
 TEST_F(SaveCommand, TFromTheLoopWritesTheFile) {
   Showing m;
   m.Keys(Typed("t", {}));
