@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/one_based.h"
+#include "platform/short_string.h"
 #include "test_host.h"
 
 namespace {
@@ -144,8 +146,25 @@ TEST(PcDeathTest, HeapRefusesAFreeThatMatchesNothing) {
           pc.Heap().Free(given, c.Size);
           if (c.Twice) pc.Heap().Free(given, c.Size);
         },
-        "panel heap: a block given back");
+        "programming error: panel heap: a block given back");
   }
+}
+
+// The program's tables count from 1: index 0 or one past the end is a fault in the program, never a quiet
+// read or write beside the table.
+TEST(TablesDeathTest, IndexOutsideTheBoundsStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  OneBased<uint16_t, 20> table;
+  ShortString<40> text = "forty";
+  table[1] = 1;
+  table[20] = 20;
+  text.Set(40, 'x');
+  EXPECT_EQ(table[1] + table[20], 21);
+  EXPECT_EQ(text.At(40), 'x');
+  EXPECT_DEATH(table[0] = 1, "one-based table indexed outside");
+  EXPECT_DEATH(table[21] = 1, "one-based table indexed outside");
+  EXPECT_DEATH(text.Set(0, 'x'), "short string indexed outside");
+  EXPECT_DEATH((void)text.At(41), "short string indexed outside");
 }
 
 TEST(Console, TakesItsAttributeFromTheCellUnderTheCursorWithoutBlink) {
