@@ -7,9 +7,7 @@ import os
 import shlex
 import shutil
 import signal
-import stat
 import tempfile
-import time
 import unittest
 from unittest import mock
 
@@ -208,9 +206,10 @@ class Spooler(FaultTest):
                 self.assert_terminal_restored(s)
                 os.kill(lp, 0)
             self.kill_lp()
-            shutil.rmtree(self.path("bin"))
+            shutil.rmtree(self.path("bin"), ignore_errors=True)
             for name in ("job", "lp.pid"):
-                os.unlink(self.path(name))
+                with contextlib.suppress(FileNotFoundError):
+                    os.unlink(self.path(name))
 
     def test_an_lpstat_that_never_answers_makes_the_printer_not_ready(self):
         env = self.fake_spooler(lpstat="trap '' INT TERM HUP\nexec sleep 30\n")
