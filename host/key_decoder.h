@@ -67,7 +67,7 @@ class KeyDecoder {
   PcKeys Character(char32_t ch);
   // A key code get_wch returned with KEY_CODE_YES, or one of our own codes.
   PcKeys Code(int code);
-  // Reading without waiting found nothing: a held Esc was a plain Esc, a sequence cut short is dropped.
+  // Reading without waiting found nothing: a held Esc was a plain Esc, a sequence or string cut short is dropped.
   PcKeys NoMoreInput();
 
   // Whether F13 and up are the modified F keys in blocks of 12 (Shift, Ctrl, Ctrl+Shift, Alt), as the
@@ -88,7 +88,7 @@ class KeyDecoder {
   bool PrivateSequence() const { return introducer_ == '[' && bodyLength_ > 0 && body_[0] >= '<' && body_[0] <= '?'; }
 
   State state_ = State::Idle;
-  char introducer_ = 0;          // '[' or 'O' once a sequence has begun
+  char introducer_ = 0;          // '[' or 'O' once a sequence has begun; a string's own introducer
   std::array<char, 12> body_{};  // parameter and intermediate bytes
   int bodyLength_ = 0;
   bool bodyOverflow_ = false;
