@@ -1,6 +1,8 @@
 // Terminal input to PC keystrokes. Scan codes are those of a PC enhanced keyboard as INT 16h gives them.
 // Raw sequences are ESC [ (CSI) or ESC O (SS3), parameter bytes, then one final byte; the modifier
 // parameter counts as the terminal types that send them do: 2 Shift, 3 Alt, 5 Ctrl.
+// Terminal strings (ESC ] OSC, ESC P DCS, ESC _ APC, ESC ^ PM, ESC X SOS) and CSI with a private marker
+// (? > < =) are replies, never keys: they are swallowed up to BEL, ST (ESC \) or the end of the read.
 #include "host/key_decoder.h"
 
 #include <string_view>
@@ -12,6 +14,9 @@ namespace {
 using namespace key_code;
 
 constexpr uint8_t Esc = 0x1B;
+constexpr char32_t Bel = 0x07, StringTerminator = 0x9C;
+
+bool StringIntroducer(char32_t ch) { return ch == ']' || ch == 'P' || ch == '_' || ch == '^' || ch == 'X'; }
 
 // Alt with a letter gives the scan code of its key, counted along the QWERTY rows.
 constexpr std::string_view TopRow = "QWERTYUIOP", MiddleRow = "ASDFGHJKL", BottomRow = "ZXCVBNM", Digits = "1234567890";
@@ -250,14 +255,14 @@ void PcKeys::AppendTo(KeyQueue& queue) const {
   }
 }
 
-// What is held when the next event cannot continue it: Esc; ESC O or ESC [ as Alt+O or Esc and '[';
-// a sequence already under way is dropped.
+// What is held when the next event cannot continue it: Esc; ESC O or ESC [ as Alt+O or Esc and '[',
+// a string introducer alone likewise (ESC P is Alt+P); a sequence or string already under way is dropped.
 void KeyDecoder::Release(PcKeys& out) {
   State held = state_;
   state_ = State::Idle;
   if (held == State::Escape) {
     out.Add({Esc});
-  } else if (held == State::Introduced) {
+  } else if (held == State::Introduced || held == State::StringStart) {
     if (uint8_t scan = AltScanCode(static_cast<char32_t>(introducer_))) {
       out.Add(Extended(scan));
     } else {
@@ -271,9 +276,22 @@ void KeyDecoder::Finish(char final, PcKeys& out) {
   state_ = State::Idle;
   std::string_view parameters(body_.data(), static_cast<std::size_t>(bodyLength_));
   // Private markers and intermediate bytes belong to reports and sequences that are no keys.
-  if (bodyOverflow_ || parameters.find_first_not_of("0123456789;") != std::string_view::npos) return;
+  if (bodyOverflow_ || parameters.find_first_not_of("0123456789;") != std::string_view::npos) {
+    TakeReport(final);
+    return;
+  }
   PcKey key;
   if (FromCode(FromSequence(introducer_, parameters, final), modifiedFunctionsNumbered_, key)) out.Add(key);
+}
+
+// The answer to the DECRQM question about mode 2026, ESC [ ? 2026 ; Ps $ y: Ps 1 set, 2 reset,
+// 3 permanently set mean the terminal knows the mode; 0 (unknown) and 4 (permanently reset) do not.
+void KeyDecoder::TakeReport(char final) {
+  std::string_view body(body_.data(), static_cast<std::size_t>(bodyLength_));
+  constexpr std::string_view Start = "?2026;";
+  if (final != 'y' || introducer_ != '[' || bodyOverflow_ || !body.starts_with(Start) || !body.ends_with('$')) return;
+  std::string_view state = body.substr(Start.size(), body.size() - Start.size() - 1);
+  if (state == "1" || state == "2" || state == "3") synchronizedOutputReported_ = true;
 }
 
 PcKeys KeyDecoder::Character(char32_t ch) {
@@ -285,6 +303,11 @@ PcKeys KeyDecoder::Character(char32_t ch) {
         introducer_ = static_cast<char>(ch);
         bodyLength_ = 0;
         bodyOverflow_ = false;
+        return out;
+      }
+      if (StringIntroducer(ch)) {
+        state_ = State::StringStart;
+        introducer_ = static_cast<char>(ch);
         return out;
       }
       if (uint8_t scan = AltScanCode(ch)) {
@@ -308,8 +331,32 @@ PcKeys KeyDecoder::Character(char32_t ch) {
         Finish(static_cast<char>(ch), out);
         return out;
       }
+      if (PrivateSequence() && (ch == Bel || ch == StringTerminator || ch == Esc)) {
+        state_ = ch == Esc ? State::Swallowing : State::Idle;
+        return out;
+      }
       Release(out);
       break;
+    case State::StringStart:
+      // Anything but a further Esc in the same read means the terminal is sending a string.
+      if (ch == Esc) {
+        Release(out);
+        break;
+      }
+      state_ = ch == Bel || ch == StringTerminator ? State::Idle : State::String;
+      return out;
+    case State::String:
+      if (ch == Bel || ch == StringTerminator) state_ = State::Idle;
+      if (ch == Esc) state_ = State::Swallowing;
+      return out;
+    case State::Swallowing:
+      if (ch == '\\') {
+        state_ = State::Idle;
+        return out;
+      }
+      // Any other ESC sequence abandons what was being swallowed and is read on its own.
+      state_ = State::Escape;
+      return Character(ch);
     case State::Idle: break;
   }
   if (ch == Esc)

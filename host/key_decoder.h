@@ -1,7 +1,8 @@
 // Terminal input to PC keystrokes: a small state machine fed with what curses reads
 // (a character, a key code, or "nothing more for now") that gives the keys a PC keyboard would.
 // Key codes mirror the curses values so this file needs no curses header; scan codes are the PC's.
-// Escape sequences that terminfo does not name arrive byte by byte and are decoded here.
+// Escape sequences that terminfo does not name arrive byte by byte and are decoded here; the terminal's
+// replies and strings (OSC, DCS, APC, PM, SOS, CSI with a private marker) are swallowed whole.
 #pragma once
 
 #include <array>
@@ -66,24 +67,31 @@ class KeyDecoder {
   PcKeys Character(char32_t ch);
   // A key code get_wch returned with KEY_CODE_YES, or one of our own codes.
   PcKeys Code(int code);
-  // Reading without waiting found nothing: a held Esc was a plain Esc, a sequence cut short is dropped.
+  // Reading without waiting found nothing: a held Esc was a plain Esc, a sequence or string cut short is dropped.
   PcKeys NoMoreInput();
 
   // Whether F13 and up are the modified F keys in blocks of 12 (Shift, Ctrl, Ctrl+Shift, Alt), as the
   // terminal types that send ESC [ 1 ; 2 P for Shift+F1 number them; elsewhere they mean other keys.
   void SetModifiedFunctionsNumbered(bool numbered) { modifiedFunctionsNumbered_ = numbered; }
   bool EscapeHeld() const { return state_ != State::Idle; }
+  // Whether the terminal has answered that it knows synchronized output (DEC private mode 2026).
+  bool SynchronizedOutputReported() const { return synchronizedOutputReported_; }
 
  private:
-  enum class State { Idle, Escape, Introduced, Collecting };
+  // StringStart: ESC and a string introducer, which may still be an Alt key; String: inside a terminal's
+  // string; Swallowing: an ESC inside a string or a private CSI, where ESC \ ends what is swallowed.
+  enum class State { Idle, Escape, Introduced, Collecting, StringStart, String, Swallowing };
 
   void Release(PcKeys& out);
   void Finish(char final, PcKeys& out);
+  void TakeReport(char final);
+  bool PrivateSequence() const { return introducer_ == '[' && bodyLength_ > 0 && body_[0] >= '<' && body_[0] <= '?'; }
 
   State state_ = State::Idle;
-  char introducer_ = 0;          // '[' or 'O' once a sequence has begun
+  char introducer_ = 0;          // '[' or 'O' once a sequence has begun; a string's own introducer
   std::array<char, 12> body_{};  // parameter and intermediate bytes
   int bodyLength_ = 0;
   bool bodyOverflow_ = false;
   bool modifiedFunctionsNumbered_ = true;
+  bool synchronizedOutputReported_ = false;
 };

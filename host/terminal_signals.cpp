@@ -9,8 +9,18 @@
 namespace terminal_signals {
 namespace {
 
-constexpr int Terminating[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int Crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process: those sent from outside end it through the
+// waiting loop, with the terminal given back and 128 + the signal as the exit code (the real-time ones
+// join them at Install); those of a fault in the program itself cannot wait for the loop.
+constexpr int Terminating[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO, SIGXCPU};
+constexpr int Crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+template <typename F>
+void ForEachTerminating(F f) {
+  for (int s : Terminating) f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+}
 
 // Shared with the handlers, so plain globals: there is only one terminal.
 volatile sig_atomic_t PendingSignal = 0;
@@ -41,11 +51,11 @@ void Install() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnTerminatingSignal;
-  for (int s : Terminating) {
+  ForEachTerminating([&](int s) {
     struct sigaction old {};
     sigaction(s, nullptr, &old);
     if (old.sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
-  }
+  });
   struct sigaction old {};
   sigaction(SIGTSTP, nullptr, &old);
   if (old.sa_handler != SIG_IGN) {
@@ -54,9 +64,11 @@ void Install() {
   }
   action.sa_handler = OnCrash;
   for (int s : Crashes) sigaction(s, &action, nullptr);
-  // A reader that has gone away (a pipe behind a printer setting) is a failed write, not the end.
+  // A reader that has gone away (a pipe behind a printer setting) is a failed write, not the end;
+  // so is a file grown to the size limit (EFBIG), which saving reports as a write error.
   action.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
 }
 
 void ArmCrashRestore(const termios& modes, std::string_view text) {
@@ -95,7 +107,7 @@ void StopUntilContinued() {
 Held::Held() {
   sigset_t held;
   sigemptyset(&held);
-  for (int s : Terminating) sigaddset(&held, s);
+  ForEachTerminating([&](int s) { sigaddset(&held, s); });
   sigaddset(&held, SIGTSTP);
   sigaddset(&held, SIGWINCH);
   pthread_sigmask(SIG_BLOCK, &held, &original_);

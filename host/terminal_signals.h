@@ -1,6 +1,7 @@
-// Signals of the terminal front end. Terminating ones (interrupt, terminate, hangup, quit) and the
-// terminal's stop (Ctrl+Z) only set a flag that the waiting loop acts on; crash ones put the terminal
-// back with async-signal-safe calls and then end the program as the signal would have.
+// Signals of the terminal front end. Terminating ones (every signal sent from outside whose default
+// action ends the process) and the terminal's stop (Ctrl+Z) only set a flag that the waiting loop acts
+// on; crash ones put the terminal back with async-signal-safe calls and then end the program as the
+// signal would have.
 #pragma once
 
 #include <signal.h>
@@ -12,7 +13,8 @@ namespace terminal_signals {
 
 // Installs the handlers; a terminating or stop signal that was ignored at start (nohup, a shell without
 // job control) stays ignored. Installed after curses starts, so that ours replace its own.
-// SIGPIPE is ignored: a write to a reader that has gone fails instead of ending the program.
+// SIGPIPE and SIGXFSZ are ignored: a write to a reader that has gone, or past the file size limit,
+// fails instead of ending the program.
 void Install();
 // What a crash gives back: the terminal modes and the text that leaves the alternate screen and shows the cursor.
 void ArmCrashRestore(const termios& modes, std::string_view text);

@@ -66,13 +66,24 @@ void Pc::Int17(Registers& r) {
   if (r.ah() == 0x02 && r.dx == 0) r.setAh(printer_.Status());
 }
 
+// Only the IOCTL calls that read and set a handle's device-information word; a failure leaves its DOS
+// error code in AX. Every other function leaves the registers alone.
 void Pc::Int21(Registers& r) {
+  if (r.ah() != 0x44) return;
   uint16_t word = 0;
-  if (r.ax == 0x4400 && files_.DeviceInformation(r.bx, word)) {
-    r.dx = word;
-  } else if (r.ax == 0x4401 && files_.SetDeviceInformation(r.bx, r.dx)) {
-  } else if (r.ah() == 0x44) {
-    r.ax = 6;  // invalid handle
+  switch (r.al()) {
+    case 0x00:
+      if (files_.DeviceInformation(r.bx, word))
+        r.dx = word;
+      else
+        r.ax = dos_result::InvalidHandle;
+      break;
+    case 0x01:
+      if (!files_.SetDeviceInformation(r.bx, r.dx)) r.ax = dos_result::InvalidHandle;
+      break;
+    default:
+      r.ax = dos_result::InvalidFunction;
+      break;
   }
 }
 

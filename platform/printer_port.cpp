@@ -4,11 +4,13 @@
 #include "platform/write_all.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -16,6 +18,7 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -32,65 +35,108 @@ std::vector<std::string> EnvironmentInC() {
   return env;
 }
 
-// Runs a program found on the PATH, with input on its standard input; returns its exit status, or -1.
-// Its output is collected only when wanted, so the terminal never sees it.
-int RunProgram(const char* const argv[], std::string_view input, std::string* output, bool cLocale = false) {
-  int in[2], out[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return -1;
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    ::close(in[0]);
-    ::close(in[1]);
-    return -1;
-  }
+// What a program found on the PATH writes on its standard output, within a time limit; returns its exit
+// status, or -1 when it could not be run or ran too long (then it is killed, so a hung program can keep
+// us neither from answering nor from quitting). Its input is empty.
+int ProgramAnswer(const char* const argv[], std::string& output, int limitMilliseconds) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> env;
+  std::vector<std::string> env = EnvironmentInC();
   std::vector<char*> envp;
-  if (cLocale) {
-    env = EnvironmentInC();
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-  }
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv),
-                             cLocale ? envp.data() : environ);
+  int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  ::close(in[0]);
   ::close(out[1]);
   if (spawned != 0) {
-    ::close(in[1]);
     ::close(out[0]);
     return -1;
   }
-  // A program that ends without reading all its input must not take us down with SIGPIPE.
-  struct sigaction ignore {}, previous {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
-  WriteAll(in[1], input);
-  ::close(in[1]);
-  ::sigaction(SIGPIPE, &previous, nullptr);
-  // A signal while waiting for the program ends it, so a hung spooler cannot keep us from quitting.
-  char buffer[512];
-  ssize_t n;
-  bool interrupted = false;
-  while ((n = ::read(out[0], buffer, sizeof buffer)) != 0) {
-    if (n < 0) {
-      interrupted = errno == EINTR;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds);
+  bool cutShort = false;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd answer{out[0], POLLIN, 0};
+    int ready = left.count() > 0 ? ::poll(&answer, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;  // a resize, say; a signal that ends us waits at most the limit
+    if (ready <= 0) {
+      cutShort = true;
       break;
     }
-    if (output) output->append(buffer, static_cast<std::size_t>(n));
+    char buffer[512];
+    ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      cutShort = true;
+      break;
+    }
+    output.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(out[0]);
-  if (interrupted) ::kill(pid, SIGTERM);
+  if (cutShort) ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
-    ::kill(pid, SIGTERM);
+    cutShort = true;
+    ::kill(pid, SIGKILL);
   }
-  return WIFEXITED(status) && !interrupted ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(status) && !cutShort ? WEXITSTATUS(status) : -1;
+}
+
+// Hands a job to lp on its standard input and returns at once: lp runs in a session of its own, started
+// by a go-between that ends as soon as lp has begun. So lp is never our child (nothing to wait for, no
+// zombie), neither Ctrl+C nor the terminal's hangup reaches it, and it outlives us. The job waits in
+// the pipe's buffer, so lp reads it at its own pace. False when lp could not be started.
+bool HandOver(std::string_view job) {
+  int in[2];
+  if (::pipe2(in, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  constexpr std::size_t UsualPipeSize = 65536;
+  if (job.size() > UsualPipeSize) ::fcntl(in[1], F_SETPIPE_SZ, static_cast<int>(job.size()));
+  bool written = WriteAll(in[1], job);
+  ::close(in[1]);
+  if (!written) {
+    ::close(in[0]);
+    return false;
+  }
+  ::fcntl(in[0], F_SETFL, 0);  // lp reads as from any pipe
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, ours;
+  sigemptyset(&none);
+  sigemptyset(&ours);
+  sigaddset(&ours, SIGPIPE);  // ignored by us; lp gets them as a program expects them
+  sigaddset(&ours, SIGXFSZ);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &ours);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  const char* const argv[] = {"lp", nullptr};
+
+  pid_t goBetween = ::fork();
+  if (goBetween == 0) {
+    pid_t lp = 0;
+    int spawned = posix_spawnp(&lp, argv[0], &actions, &attributes, const_cast<char* const*>(argv), environ);
+    ::_exit(spawned == 0 ? 0 : 127);  // never back into the program, nor through its exit handlers
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(in[0]);
+  if (goBetween < 0) return false;
+  int status = 0;
+  while (::waitpid(goBetween, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool OnPath(const char* program) {
@@ -114,15 +160,18 @@ bool Set(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Each job (everything sent between two waits for the user) goes to lp on its standard input.
+// Each job (everything sent between two waits for the user) goes to lp on its standard input,
+// without waiting for lp: the reader goes on while lp works.
 class SpoolerPort : public PrinterPort {
  public:
   uint8_t Status() override {
+    // A job that could not be handed over is reported at the next P; the one after tries again.
+    if (std::exchange(lastJobFailed_, false)) return printer_status::NotReady;
     if (!OnPath("lp")) return printer_status::NotReady;
     if (Set("LPDEST") || Set("PRINTER")) return printer_status::Ready;
     std::string answer;
     const char* const lpstat[] = {"lpstat", "-d", nullptr};
-    if (RunProgram(lpstat, "", &answer, true) != 0) return printer_status::NotReady;
+    if (ProgramAnswer(lpstat, answer, AnswerLimitMilliseconds) != 0) return printer_status::NotReady;
     return answer.find("system default destination:") != std::string::npos ? printer_status::Ready
                                                                             : printer_status::NotReady;
   }
@@ -132,13 +181,14 @@ class SpoolerPort : public PrinterPort {
   }
   void EndJob() override {
     if (job_.empty()) return;
-    const char* const lp[] = {"lp", nullptr};
-    RunProgram(lp, job_, nullptr);
+    lastJobFailed_ = !HandOver(job_);
     job_.clear();
   }
 
  private:
+  static constexpr int AnswerLimitMilliseconds = 2000;
   std::string job_;
+  bool lastJobFailed_ = false;
 };
 
 // A parallel or USB printer: bytes written raw, the status read from the device.
@@ -177,18 +227,37 @@ class DevicePort : public PrinterPort {
   bool usb_ = false;
 };
 
-// file:PATH: every job appended to the file; always ready once the file is open.
+// file:PATH: every job appended to the file, which is opened (and created) at the first print.
+// Opening never waits: a FIFO without a reader, or one that cannot take data now, is not ready;
+// a terminal is refused, since the text would land on the user's screen behind the front end's back.
 class FilePort : public PrinterPort {
  public:
-  explicit FilePort(const char* path) : fd_(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666)) {}
+  explicit FilePort(const char* path) : path_(path) {}
   ~FilePort() override {
     if (fd_ >= 0) ::close(fd_);
   }
-  uint8_t Status() override { return fd_ >= 0 ? printer_status::Ready : printer_status::NotReady; }
+  uint8_t Status() override {
+    if (fd_ < 0 && !Open()) return printer_status::NotReady;
+    // A FIFO whose reader has gone (it takes a new one as it comes) or whose buffer is full cannot take data now.
+    pollfd port{fd_, POLLOUT, 0};
+    return ::poll(&port, 1, 0) == 1 && port.revents == POLLOUT ? printer_status::Ready : printer_status::NotReady;
+  }
   bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
 
  private:
-  int fd_;
+  bool Open() {
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (::isatty(fd)) {
+      ::close(fd);
+      return false;
+    }
+    fd_ = fd;
+    return true;
+  }
+
+  std::string path_;
+  int fd_ = -1;
 };
 
 }  // namespace

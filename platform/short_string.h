@@ -1,6 +1,6 @@
 // Fixed-capacity byte strings, the program's only string type.
 // Capacity N is at most 255; assigning a longer value cuts it at N.
-// Characters are code page 437 bytes; At() counts from 1, as the texts do.
+// Characters are code page 437 bytes; At() counts from 1, as the texts do, within the capacity.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/programming_error.h"
 
 template <std::size_t N>
 class ShortString {
@@ -45,9 +47,9 @@ class ShortString {
   std::string_view View() const { return {chars_.data(), length_}; }
   operator std::string_view() const { return View(); }
 
-  // Character i (1-based) as a byte.
-  uint8_t At(std::size_t i) const { return static_cast<uint8_t>(chars_[i - 1]); }
-  void Set(std::size_t i, uint8_t ch) { chars_[i - 1] = static_cast<char>(ch); }
+  // Character i (1-based, 1..N) as a byte.
+  uint8_t At(std::size_t i) const { return static_cast<uint8_t>(chars_[Checked(i)]); }
+  void Set(std::size_t i, uint8_t ch) { chars_[Checked(i)] = static_cast<char>(ch); }
 
   void Append(std::string_view text) {
     std::size_t take = std::min(text.size(), N - length_);
@@ -79,6 +81,11 @@ class ShortString {
   friend bool operator==(const ShortString& a, std::string_view b) { return a.View() == b; }
 
  private:
+  static std::size_t Checked(std::size_t i) {
+    if (i - 1 >= N) ProgrammingError("a short string indexed outside its capacity");
+    return i - 1;
+  }
+
   std::array<char, N> chars_{};
   uint8_t length_ = 0;
 };

@@ -10,6 +10,7 @@
 
 namespace dos_result {
 constexpr int Ok = 0;
+constexpr int InvalidFunction = 1;
 constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
 constexpr int AccessDenied = 5;

@@ -94,6 +94,72 @@ TEST(CodePage, FallsBackToLinePiecesAndAscii) {
   }
 }
 
+// The whole fallback, one row of 16 bytes per line: the ASCII look-alike of each byte, and the line piece
+// asked of the terminal, drawn as its single-line glyph ('.' for none).
+// (Row Ax is split where "??!" would read as a trigraph.)
+// clang-format off
+const char* const AsciiRows[16] = {
+    " @@******oooo??*", "><|!PS-|^v><L-^v", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~^",
+    "CueaaaaceeeiiiAA", "EaAooouuyOUcLYPf", "aiounNao?--?" "?!<>", "###|++++++|+++++",
+    "++++-++++++++-++", "+++++++++++#####", "aBGpSsutOOOd8oen", "=+><||/~'..vn2# ",
+};
+const char* const PieceRows[16] = {
+    "....◆..·........", "→←......↑↓→←..↑↓", "................", "................",
+    "................", "................", "................", "................",
+    "................", "............£...", "................", "░▒▒│┤┤┤┐┐┤│┐┘┘┘┐",
+    "└┴┬├─┼├├└┌┴┬├─┼┴", "┴┬┬└└┌┌┼┼┘┌█████", "...π............", ".±≥≤....°··...█.",
+};
+// clang-format on
+
+std::string PieceGlyph(LinePiece piece) {
+  using enum LinePiece;
+  switch (piece) {
+    case None: return ".";
+    case HLine: return "─";
+    case VLine: return "│";
+    case UpperLeft: return "┌";
+    case UpperRight: return "┐";
+    case LowerLeft: return "└";
+    case LowerRight: return "┘";
+    case LeftTee: return "├";
+    case RightTee: return "┤";
+    case TopTee: return "┬";
+    case BottomTee: return "┴";
+    case Plus: return "┼";
+    case Board: return "░";
+    case CheckerBoard: return "▒";
+    case Block: return "█";
+    case UpArrow: return "↑";
+    case DownArrow: return "↓";
+    case LeftArrow: return "←";
+    case RightArrow: return "→";
+    case Diamond: return "◆";
+    case Degree: return "°";
+    case PlusMinus: return "±";
+    case Bullet: return "·";
+    case LessEqual: return "≤";
+    case GreaterEqual: return "≥";
+    case Pi: return "π";
+    case Sterling: return "£";
+  }
+  return "?";
+}
+
+TEST(CodePage, FallbackOfEveryByte) {
+  for (int row = 0; row < 16; ++row) {
+    SCOPED_TRACE(testing::Message() << "row " << std::hex << std::uppercase << row << "x");
+    std::string ascii, pieces;
+    for (int column = 0; column < 16; ++column) {
+      code_page::NarrowGlyph glyph = code_page::NarrowFor(static_cast<uint8_t>(row * 16 + column));
+      ascii += glyph.Ascii;
+      pieces += PieceGlyph(glyph.Piece);
+    }
+    EXPECT_EQ(ascii, AsciiRows[row]);
+    EXPECT_EQ(pieces, PieceRows[row]);
+  }
+}
+
 TEST(CodePage, FallbackIsAlwaysPrintableAscii) {
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(testing::Message() << "byte " << std::hex << b);

@@ -175,6 +175,28 @@ const Case Cases[] = {
     {"a sequence cut short by another starts afresh", Read("\033[1;5\033[1;5C"), {Scan(0x74)}},
     {"Esc before a sequence is Esc then the key", Read("\033\033[1;5D"), {Byte(0x1B), Scan(0x73)}},
     {"text after a sequence is text", Read("\033Oqq"), {Byte('1'), Byte('q')}},
+    // 2^32 + 5 would wrap to 5 (PgUp, or Ctrl as a modifier) without the bound on a parameter.
+    {"an over-long number is no key",
+     Read("\033[4294967301~\033[1;4294967301~\033[99999999999~\033[4294967297;5A") + Read("x"),
+     {Byte('x')}},
+
+    // The terminal's replies and strings never reach the program.
+    {"OSC ended by BEL", Read("\033]11;rgb:0000/0000/0000\a") + Read("x"), {Byte('x')}},
+    {"OSC ended by ST", Read("\033]10;rgb:ffff/ffff/ffff\033\\") + Read("x"), {Byte('x')}},
+    {"OSC ended by the 8-bit ST", Read("\033]4;1;rgb:cdcd/0000/0000") + std::vector{Ch(0x9C)} + Read("x"), {Byte('x')}},
+    {"OSC cut short by the end of the read", Read("\033]11;rgb:00") + Read("x"), {Byte('x')}},
+    {"DCS replies", Read("\033P1$r0;1m\033\\\033P1+r544e=787465726d\033\\\033P!|00000000\033\\") + Read("x"), {Byte('x')}},
+    {"APC, PM and SOS strings", Read("\033_Gi=1;OK\033\\\033^note\033\\\033Xtext\a") + Read("x"), {Byte('x')}},
+    {"a string with a key code in it is cut there and leaves the key",
+     Read("\033]11;rgb", false) + std::vector{Code(Down)}, {Scan(0x50)}},
+    {"a string cut short by a sequence leaves the key", Read("\033]11;rgb\033[A\033Pdata\033OB"), {Scan(0x48), Scan(0x50)}},
+    {"string introducers alone are still Alt keys or Esc",
+     Read("\033P") + Read("\033X") + Read("\033]") + Read("\033P\033"),
+     {Scan(0x19), Scan(0x2D), Byte(0x1B), Byte(']'), Scan(0x19), Byte(0x1B)}},
+    {"CSI with a private marker ended by its final byte",
+     Read("\033[?64;1;2;6;9;15;16;17;18;21;22c\033[>41;390;0c\033[=1c\033[?1;0$y") + Read("x"), {Byte('x')}},
+    {"CSI with a private marker ended by BEL or ST", Read("\033[?2004\a\033[>1\033\\\033[<12") + Read("x"), {Byte('x')}},
+    {"CSI with a private marker cut short by a sequence leaves the key", Read("\033[?1\033[A"), {Scan(0x48)}},
 };
 
 TEST(KeyDecoder, DecodesEachCase) {
@@ -215,6 +237,42 @@ TEST(KeyDecoder, DecodesKeysByTerminfoName) {
     PcKeys out = decoder.Code(ForTerminfoName(n.Name));
     EXPECT_EQ(Show({out.Keys.begin(), out.Keys.begin() + out.Count}), Show(n.Expected));
   }
+}
+
+// The answer to the question whether the terminal knows synchronized output (DECRQM for mode 2026).
+TEST(KeyDecoder, TakesTheSynchronizedOutputReport) {
+  const struct {
+    const char* Reply;
+    bool Reported;
+  } Replies[] = {
+      {"\033[?2026;1$y", true},  {"\033[?2026;2$y", true},  {"\033[?2026;3$y", true},  {"\033[?2026;0$y", false},
+      {"\033[?2026;4$y", false}, {"\033[?2027;2$y", false}, {"\033[?2026;2$z", false}, {"\033[2026;2$y", false},
+      {"\033[?2026;12$y", false}, {"\033[?12026;2$y", false}, {"\033[?2026;2y", false}, {"\033]?2026;2$y\a", false},
+  };
+  for (const auto& r : Replies) {
+    SCOPED_TRACE(testing::PrintToString(r.Reply));
+    KeyDecoder decoder;
+    EXPECT_FALSE(decoder.SynchronizedOutputReported());
+    std::vector<PcKey> keys;
+    for (const Event& e : Read(r.Reply) + Read("x")) {
+      PcKeys out = e.What == Event::Char ? decoder.Character(static_cast<char32_t>(e.Value)) : decoder.NoMoreInput();
+      keys.insert(keys.end(), out.Keys.begin(), out.Keys.begin() + out.Count);
+    }
+    EXPECT_EQ(decoder.SynchronizedOutputReported(), r.Reported);
+    EXPECT_EQ(Show(keys), Show({Byte('x')}));
+  }
+}
+
+// The report comes whenever the terminal sends it, also between keys, and is kept.
+TEST(KeyDecoder, KeepsTheReportAmongKeys) {
+  KeyDecoder decoder;
+  std::vector<PcKey> keys;
+  for (const Event& e : Read("a\033[A") + Read("\033[?2026;2$y") + Read("\033[?2026;0$yb")) {
+    PcKeys out = e.What == Event::Char ? decoder.Character(static_cast<char32_t>(e.Value)) : decoder.NoMoreInput();
+    keys.insert(keys.end(), out.Keys.begin(), out.Keys.begin() + out.Count);
+  }
+  EXPECT_TRUE(decoder.SynchronizedOutputReported());
+  EXPECT_EQ(Show(keys), Show({Byte('a'), Scan(0x48), Byte('b')}));
 }
 
 TEST(KeyDecoder, HoldsEscUntilTheNextEvent) {

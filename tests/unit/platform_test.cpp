@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/one_based.h"
+#include "platform/short_string.h"
 #include "test_host.h"
 
 namespace {
@@ -96,6 +98,75 @@ TEST(Pc, HeapOverflowEndsTheProgramWithCode203) {
   EXPECT_EQ(pc.Heap().Used(), 0u);
 }
 
+// The budget is exact: the whole of it can be taken, in one block or several, and not a byte more.
+TEST(Pc, HeapGivesItsWholeBudgetAndNotAByteMore) {
+  const std::vector<std::vector<std::size_t>> splits = {{10000}, {4000, 6000}, {9999, 1}, {0, 10000}};
+  for (const auto& split : splits) {
+    SCOPED_TRACE(testing::PrintToString(split));
+    TestHost host;
+    RecordingPrinter printer;
+    Pc pc(host, profiles::Vga(), printer);
+    std::vector<uint8_t*> blocks;
+    for (std::size_t size : split) blocks.push_back(pc.Heap().Allocate(size));
+    EXPECT_EQ(pc.Heap().Used(), 10000u);
+    try {
+      pc.Heap().Allocate(1);
+      ADD_FAILURE() << "a byte past the budget was given";
+    } catch (const ProgramEnded& end) {
+      EXPECT_EQ(end.ExitCode, 203);
+    }
+    for (std::size_t i = blocks.size(); i-- > 0;) pc.Heap().Free(blocks[i], split[i]);
+    EXPECT_EQ(pc.Heap().Used(), 0u);
+  }
+}
+
+// Giving back what the heap never gave would spoil its books without a word: the program stops loudly.
+TEST(PcDeathTest, HeapRefusesAFreeThatMatchesNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    const char* What;
+    int Given;       // which block is given back: 0 the one allocated, 1 one never allocated
+    std::size_t Size;
+    bool Twice;
+  } cases[] = {
+      {"a block it never gave", 1, 100, false},
+      {"another size than it was given", 0, 99, false},
+      {"the same block twice", 0, 100, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_DEATH(
+        {
+          TestHost host;
+          RecordingPrinter printer;
+          Pc pc(host, profiles::Vga(), printer);
+          uint8_t* block = pc.Heap().Allocate(100);
+          uint8_t other[100];
+          uint8_t* given = c.Given == 0 ? block : other;
+          pc.Heap().Free(given, c.Size);
+          if (c.Twice) pc.Heap().Free(given, c.Size);
+        },
+        "programming error: panel heap: a block given back");
+  }
+}
+
+// The program's tables count from 1: index 0 or one past the end is a fault in the program, never a quiet
+// read or write beside the table.
+TEST(TablesDeathTest, IndexOutsideTheBoundsStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  OneBased<uint16_t, 20> table;
+  ShortString<40> text = "forty";
+  table[1] = 1;
+  table[20] = 20;
+  text.Set(40, 'x');
+  EXPECT_EQ(table[1] + table[20], 21);
+  EXPECT_EQ(text.At(40), 'x');
+  EXPECT_DEATH(table[0] = 1, "one-based table indexed outside");
+  EXPECT_DEATH(table[21] = 1, "one-based table indexed outside");
+  EXPECT_DEATH(text.Set(0, 'x'), "short string indexed outside");
+  EXPECT_DEATH((void)text.At(41), "short string indexed outside");
+}
+
 TEST(Console, TakesItsAttributeFromTheCellUnderTheCursorWithoutBlink) {
   TestHost host;
   RecordingPrinter printer;
@@ -155,6 +226,37 @@ TEST(Files, ATerminalIsNeverWrittenAsAFile) {
 TEST(Files, DeviceInformationOfThePrinterTakesTheRawBit) {
   TestMachine m;
   m.program.browser.OpenPrinterDevice();
+  EXPECT_TRUE(m.pc.Files().PrinterRaw());
+}
+
+// INT 21h answers the device-information calls for the printer's handle and only for it.
+TEST(Files, DeviceInformationCallsAnswerOnlyForThePrinter) {
+  TestMachine m;
+  m.program.browser.OpenPrinterDevice();
+  const uint16_t printer = m.program.browser.PrinterDevice.Handle;
+  ASSERT_NE(printer, 0);
+  const struct {
+    const char* What;
+    uint16_t Ax, Bx, Dx;
+    uint16_t AxAfter, DxAfter;
+  } cases[] = {
+      {"read the printer's word", 0x4400, printer, 0, 0x4400, 0x80E0},
+      {"set the printer's word: the low byte only", 0x4401, printer, 0xFF20, 0x4401, 0xFF20},
+      {"read another handle", 0x4400, static_cast<uint16_t>(printer + 1), 0x1234, 6, 0x1234},
+      {"set another handle", 0x4401, 0, 0x0020, 6, 0x0020},
+      {"another IOCTL call", 0x4402, printer, 0x1234, 1, 0x1234},
+      {"another DOS function", 0x3D00, printer, 0x1234, 0x3D00, 0x1234},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Registers r;
+    r.ax = c.Ax;
+    r.bx = c.Bx;
+    r.dx = c.Dx;
+    m.pc.Int21(r);
+    EXPECT_EQ(r.ax, c.AxAfter);
+    EXPECT_EQ(r.dx, c.DxAfter);
+  }
   EXPECT_TRUE(m.pc.Files().PrinterRaw());
 }
 

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,6 +176,58 @@ TEST_F(PrinterPort, UnusableSettingsAreNotReady) {
   }
 }
 
+// A file: printer is opened at the first print, so a run that prints nothing leaves no file behind.
+TEST_F(PrinterPort, FileIsCreatedAtTheFirstPrintNotBefore) {
+  auto port = ::PrinterPortFor("file:out.prn");
+  EXPECT_FALSE(fs::exists("out.prn"));
+  EXPECT_EQ(port->Status(), printer_status::Ready);
+  EXPECT_TRUE(fs::exists("out.prn"));
+}
+
+// Opening never waits for a FIFO's reader; the port is ready only while one is there.
+TEST_F(PrinterPort, FifoIsReadyOnlyWhileItHasAReader) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  auto port = ::PrinterPortFor("file:pipe");
+  EXPECT_EQ(port->Status(), printer_status::NotReady);
+  int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(port->Status(), printer_status::Ready);
+  ASSERT_TRUE(port->Write("line\r\n"));
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 6);
+  EXPECT_STREQ(got, "line\r\n");
+  ::close(reader);
+  EXPECT_EQ(port->Status(), printer_status::NotReady);
+  reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  EXPECT_EQ(port->Status(), printer_status::Ready) << "a new reader is found";
+  ::close(reader);
+}
+
+// A terminal behind the port would take the entry onto the user's screen.
+TEST_F(PrinterPort, TerminalIsNeverReady) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string terminal = ::ptsname(master);
+  for (const std::string& setting : {"file:" + terminal, terminal}) {
+    SCOPED_TRACE(setting);
+    EXPECT_EQ(::PrinterPortFor(setting.c_str())->Status(), printer_status::NotReady);
+  }
+  ::close(master);
+}
+
+// A character device without printer status (the printer ioctl answers ENOTTY) can only be written to:
+// it counts as ready, and a write that fails is a failed write.
+TEST_F(PrinterPort, DeviceWithoutPrinterStatusIsReady) {
+  auto null = ::PrinterPortFor("/dev/null");
+  EXPECT_EQ(null->Status(), printer_status::Ready);
+  EXPECT_TRUE(null->Write("line\r\n"));
+  auto full = ::PrinterPortFor("/dev/full");
+  EXPECT_EQ(full->Status(), printer_status::Ready);
+  EXPECT_FALSE(full->Write("line\r\n"));
+}
+
 // Sets environment variables for one scope and puts the old values back.
 class Environment {
  public:
@@ -243,24 +296,77 @@ TEST_F(PrinterPort, SpoolerIsReadyWithLpAndADestination) {
   }
 }
 
+// Waits (a bounded while) for a process we do not wait for to leave a file behind.
+std::optional<std::string> ContentsOnceThere(const fs::path& path) {
+  for (int i = 0; i < 1000 && !fs::exists(path); ++i) ::usleep(5000);
+  return Contents(path);
+}
+
+// lp is handed the job and left to it: it is never our child, so there is nothing to reap.
+bool NoChildren() {
+  int status = 0;
+  return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
 TEST_F(PrinterPort, SpoolerGivesEachJobToLpOnItsStandardInput) {
   fs::create_directory("bin");
-  Script("bin/lp", "cat >>'" + (dir_ / "spooled").string() + "'\necho request id is desk-1\n");
+  // Each job to a file of its own, renamed when complete.
+  Script("bin/lp", "cat >'" + (dir_ / "job.tmp").string() + "' && mv '" + (dir_ / "job.tmp").string() + "' '" +
+                       (dir_ / "spooled").string() + "'\necho request id is desk-1\n");
   Environment env;
   env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   auto port = ::PrinterPortFor("");
   port->EndJob();  // nothing sent: no job
-  EXPECT_FALSE(fs::exists("spooled"));
   ASSERT_TRUE(port->Write("\r\n"));
   ASSERT_TRUE(port->Write("        two parts\r\n"));
   port->EndJob();
-  EXPECT_EQ(Contents("spooled"), "\r\n        two parts\r\n");
+  EXPECT_EQ(ContentsOnceThere("spooled"), "\r\n        two parts\r\n");
+  EXPECT_TRUE(NoChildren());
 
-  // An lp that reads nothing must not end our process with SIGPIPE.
+  // An lp that reads nothing must not end our process with SIGPIPE, however large the job.
+  fs::remove("spooled");
   Script("bin/lp", "exit 1\n");
   ASSERT_TRUE(port->Write(std::string(1 << 20, 'x')));
   port->EndJob();
-  EXPECT_EQ(Contents("spooled"), "\r\n        two parts\r\n");
+  EXPECT_FALSE(fs::exists("spooled"));
+}
+
+// A slow lp, or one deaf to INT, TERM and HUP, is still running when the job has been handed over.
+TEST_F(PrinterPort, SpoolerDoesNotWaitForLp) {
+  fs::create_directory("bin");
+  Script("bin/lp", "trap '' INT TERM HUP\ncat > job.tmp && mv job.tmp job\necho $$ > lp.pid.tmp && mv lp.pid.tmp lp.pid\n"
+                   "exec sleep 30\n");
+  Environment env;
+  env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  auto port = ::PrinterPortFor("");
+  ASSERT_TRUE(port->Write("a job\r\n"));
+  port->EndJob();
+  std::optional<std::string> pid = ContentsOnceThere("lp.pid");
+  ASSERT_TRUE(pid);
+  pid_t lp = std::stoi(*pid);
+  EXPECT_EQ(::kill(lp, 0), 0) << "lp is still at work";
+  EXPECT_EQ(::getsid(lp), lp) << "in a session of its own, out of reach of the terminal's signals";
+  EXPECT_TRUE(NoChildren());
+  EXPECT_EQ(Contents("job"), "a job\r\n");
+  ::kill(lp, SIGKILL);
+}
+
+// lp on the PATH that cannot be run: that P goes unnoticed, the next one says the printer is not ready,
+// and the one after that tries again.
+TEST_F(PrinterPort, SpoolerThatCannotBeStartedIsNotReadyAtTheNextPrint) {
+  fs::create_directory("bin");
+  WriteFile("bin/lp", "#!/nonexistent/interpreter\n");
+  fs::permissions("bin/lp", fs::perms::owner_all);
+  Environment env;
+  env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  env.Set("LPDEST", "desk");
+  auto port = ::PrinterPortFor("");
+  EXPECT_EQ(port->Status(), printer_status::Ready);
+  ASSERT_TRUE(port->Write("a job\r\n"));
+  port->EndJob();
+  EXPECT_EQ(port->Status(), printer_status::NotReady);
+  EXPECT_EQ(port->Status(), printer_status::Ready);
+  EXPECT_TRUE(NoChildren());
 }
 
 TEST_F(SaveCommand, PromptAndFieldGeometry) {
@@ -477,6 +583,26 @@ TEST_F(SaveCommand, ReadOnlyFileIsAskedAboutThenRefused) {
   if (WEXITSTATUS(status) == CannotDropRoot) GTEST_SKIP() << "running as root and cannot become nobody";
   EXPECT_EQ(WEXITSTATUS(status), 7);
   EXPECT_EQ(Contents("ro.txt"), "old text\r\n");
+}
+
+// The DOS names of the printer, in any case and with or without the colon, are the printer port, as on
+// DOS: the "file" is there, so the question comes, and Y sends the entry to the port. Other names are files.
+TEST_F(SaveCommand, DosPrinterNamesReachThePrinterPort) {
+  const std::pair<const char*, bool> names[] = {
+      {"PRN", true},   {"prn", true},   {"PRN:", true},  {"LPT1", true},   {"lpt1", true},    {"LPT1:", true},
+      {"Lpt1:", true}, {"PRN1", false}, {"LPT", false},  {"xprn", false},  {"LPT1::", false},
+  };
+  for (const auto& [name, printer] : names) {
+    SCOPED_TRACE(name);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    Showing m;
+    m.Keys(Typed(name, printer ? std::initializer_list<Key>{key::Enter, key::Ch('y')} : std::initializer_list<Key>{key::Enter}));
+    ASSERT_TRUE(m.Run([&] { m.browser.SaveCommand(); }));
+    EXPECT_TRUE(m.host.Script.empty());
+    EXPECT_EQ(m.Awaited(Question), printer);
+    EXPECT_EQ(m.printer.Received, printer ? Block : "");
+    EXPECT_EQ(Contents(name), printer ? std::nullopt : std::optional<std::string>(Block));
+  }
 }
 
 TEST_F(SaveCommand, TFromTheLoopWritesTheFile) {
