@@ -53,6 +53,11 @@ class TestHost : public Host {
   std::deque<Key> Script;
   std::vector<TextPage> Frames;
   unsigned long Clock = 0;  // virtual milliseconds
+  // Virtual milliseconds that each look for input without waiting takes: a slow machine, say.
+  unsigned long PollCost = 0;
+  // The clock when each frame was presented, beside Frames.
+  std::vector<unsigned long> FrameTimes;
+  std::vector<unsigned> Pauses;
   int Waits = 0;
   // Keys that arrive only when the program next checks for input without waiting.
   std::deque<Key> Typeahead;
@@ -64,6 +69,7 @@ class TestHost : public Host {
 
   void Present(const TextPage& page, const CursorView& cursor) override {
     Frames.push_back(page);
+    FrameTimes.push_back(Clock);
     LastPage = page;
     LastCursor = cursor;
   }
@@ -75,11 +81,16 @@ class TestHost : public Host {
     Script.pop_front();
   }
   void PollInput(KeyQueue& keys) override {
+    Clock += PollCost;
     if (Typeahead.empty()) return;
     Push(keys, Typeahead.front());
     Typeahead.pop_front();
   }
-  void Pause(unsigned milliseconds) override { Clock += milliseconds; }
+  void Pause(unsigned milliseconds) override {
+    Pauses.push_back(milliseconds);
+    Clock += milliseconds;
+  }
+  uint64_t Milliseconds() override { return Clock; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override {
     throw ProgramEnded{exitCode, std::string(message)};
   }
