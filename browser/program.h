@@ -20,6 +20,15 @@ struct Program {
     input.InitLineInput();
   }
 
+  // The whole run: the start order, then the browser; quitting from anywhere ends through the PC.
+  [[noreturn]] void Run() {
+    Start();
+    browser.Startup();
+    browser.CommandLoop();
+    browser.Shutdown();
+    pc.Exit(0);
+  }
+
   Pc& pc;
   EntryStore store;
   TextScreen screen;

@@ -131,11 +131,7 @@ struct TestMachine {
   // Returns the exit code when the program ended, -1 when the script ran out first.
   int RunProgram() {
     try {
-      program.Start();
-      program.browser.Startup();
-      program.browser.CommandLoop();
-      program.browser.Shutdown();
-      pc.Exit(0);
+      program.Run();
     } catch (const ScriptEnded&) {
       return -1;
     } catch (const ProgramEnded& end) {
