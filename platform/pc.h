@@ -32,7 +32,6 @@ class Pc {
   PrinterPort& Printer() { return printer_; }
   KeyQueue& Keys() { return keys_; }
   Host& HostSide() { return host_; }
-  const DisplayProfile& Profile() const { return profile_; }
 
   void Int10(Registers& r);  // video services
   void Int11(Registers& r);  // equipment list

@@ -112,16 +112,15 @@ TEST(Frames, ABurstOfKeysPresentsOnceWhenDrained) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TestMachine m;
-    m.StartBrowsing();
+    Browsing m;
     m.pc.Present();  // the screen as Startup left it
     std::size_t before = m.host.Frames.size();
     for (const Key& k : c.burst) k.Extended ? m.pc.Keys().PushExtended(k.Value) : m.pc.Keys().PushChar(k.Value);
     m.host.Clock += c.sinceLastFrame;
     int waits = m.host.Waits;
-    EXPECT_FALSE(m.Run([&] { m.program.browser.CommandLoop(); }));
+    EXPECT_FALSE(m.Run([&] { m.browser.CommandLoop(); }));
     EXPECT_EQ(m.host.Waits, waits + 1);
-    EXPECT_EQ(m.program.browser.CurrentEntry, c.entry);
+    EXPECT_EQ(m.browser.CurrentEntry, c.entry);
     std::vector<int> shown;
     for (std::size_t f = before; f < m.host.Frames.size(); ++f) shown.push_back(EntryShown(m.host.Frames[f]));
     EXPECT_EQ(shown, c.shown);
@@ -134,13 +133,12 @@ TEST(Frames, ABurstOfKeysPresentsOnceWhenDrained) {
 TEST(Frames, ASlowSearchPresentsItsCountAtTheFrameRate) {
   for (unsigned long cost : {1ul, 5ul, 9ul, 17ul, 40ul}) {
     SCOPED_TRACE(::testing::Message() << cost << " ms a look");
-    TestMachine m;
-    m.StartBrowsing(200);
+    Browsing m(200);
     m.host.Type("fqxzqj");
     m.host.Type({key::Enter, key::Enter});
     m.host.PollCost = cost;
     std::size_t asked = m.host.Frames.size();
-    EXPECT_FALSE(m.Run([&] { m.program.browser.CommandLoop(); }));
+    EXPECT_FALSE(m.Run([&] { m.browser.CommandLoop(); }));
     // The frames from the one showing the range question to the failure message.
     std::size_t question = asked;
     while (question < m.host.Frames.size() && m.host.Frames[question].CharAt(25, 25) != '<') ++question;
@@ -170,12 +168,11 @@ TEST(Frames, ASlowSearchPresentsItsCountAtTheFrameRate) {
 TEST(Frames, AFastSearchAddsNoFrames) {
   for (int waiting : {0, 40}) {
     SCOPED_TRACE(::testing::Message() << waiting << " keys waiting");
-    TestMachine m;
-    m.StartBrowsing(200);
+    Browsing m(200);
     m.host.Type("fqxzqj");
     m.host.Type({key::Enter, key::Enter});
     for (int i = 0; i < waiting; ++i) m.host.Typeahead.push_back(key::Ch('x'));
-    EXPECT_FALSE(m.Run([&] { m.program.browser.CommandLoop(); }));
+    EXPECT_FALSE(m.Run([&] { m.browser.CommandLoop(); }));
     std::size_t question = 0;
     while (question < m.host.Frames.size() && m.host.Frames[question].CharAt(25, 25) != '<') ++question;
     std::size_t asked = question + 1;

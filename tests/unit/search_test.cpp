@@ -13,7 +13,6 @@
 
 namespace {
 
-const std::string BottomCommands = "Home/End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit ";
 const std::string Nowhere = "qxzqj";
 
 struct Hit {
@@ -49,12 +48,6 @@ std::vector<Hit> HitsOf(std::string_view text, const StoreData& data = BuiltInSt
   return hits;
 }
 
-std::vector<Key> Typed(std::string_view text) {
-  std::vector<Key> keys;
-  for (char c : text) keys.push_back(key::Ch(c));
-  return keys;
-}
-
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -66,12 +59,10 @@ std::vector<Key> Find(std::string_view text, Key range = key::Enter) {
 }
 const std::vector<Key> Repeat = {key::Ch('r')};
 
-// A machine past Startup (the start-up menu closed by Esc) with the script empty.
-struct Searching : TestMachine {
+// A browsing machine that marks where each run of the command loop began.
+struct Searching : Browsing {
   explicit Searching(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
-      : TestMachine(profile, data), data(data) {
-    StartBrowsing();
-  }
+      : Browsing(1, profile, data), data(data) {}
   void Show(uint16_t entry) {
     browser.CurrentEntry = entry;
     program.store.LoadEntry(entry);
@@ -113,8 +104,7 @@ struct Searching : TestMachine {
     for (std::size_t i = 1; i <= 25; ++i) EXPECT_EQ(program.store.EntryLines[i].View(), fresh.EntryLines[i].View()) << "line " << i;
   }
   void ExpectBars() const {
-    std::string number = std::to_string(browser.CurrentEntry);
-    EXPECT_EQ(Row(25), " Num: " + number + std::string(4 - number.size(), ' ') + " \x18/\x19, " + BottomCommands);
+    EXPECT_EQ(Row(25), BottomBar(browser.CurrentEntry));
     EXPECT_EQ(Text(1, 1, 22), " Cordalune 1.9 reader ");
   }
 
@@ -160,7 +150,6 @@ struct Searching : TestMachine {
   }
 
   const StoreData& data;
-  Browser& browser = program.browser;
   std::size_t frameMark = 0;
   unsigned long clockMark = 0;
   std::size_t pauseMark = 0;

@@ -119,6 +119,22 @@ class TestHost : public Host {
   }
 };
 
+// What a script types for text, then the keys after it.
+inline std::vector<Key> Typed(std::string_view text, std::initializer_list<Key> after = {}) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(key::Ch(c));
+  keys.insert(keys.end(), after);
+  return keys;
+}
+
+// The entry view's bottom bar after the entry number and the arrows.
+inline const std::string BottomCommands = "Home/End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit ";
+// The whole bottom bar while entry n is shown.
+inline std::string BottomBar(uint16_t entry) {
+  std::string number = std::to_string(entry);
+  return " Num: " + number + std::string(4 - number.size(), ' ') + " \x18/\x19, " + BottomCommands;
+}
+
 // A fresh PC on the test host with a program on it.
 struct TestMachine {
   explicit TestMachine(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
@@ -183,4 +199,27 @@ struct TestMachine {
   Pc pc;
   Program program;
   std::string EndMessage;
+};
+
+// A machine past Startup (the start-up menu closed by Esc) showing an entry, with the script empty.
+struct Browsing : TestMachine {
+  explicit Browsing(uint16_t entry = 1, const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
+      : TestMachine(profile, data) {
+    StartBrowsing(entry);
+  }
+  // Runs the command loop on keys; true when it ended with Q, false when the keys ran out.
+  bool Loop(std::initializer_list<Key> keys) {
+    host.Type(keys);
+    return Run([&] { browser.CommandLoop(); });
+  }
+  // Whether any presented frame showed text at (column, row).
+  bool Showed(std::string_view text, int column, int row) const {
+    for (const TextPage& page : host.Frames) {
+      std::string shown;
+      for (std::size_t i = 0; i < text.size(); ++i) shown += static_cast<char>(page.CharAt(column + static_cast<int>(i), row));
+      if (shown == text) return true;
+    }
+    return false;
+  }
+  Browser& browser = program.browser;
 };
