@@ -104,7 +104,7 @@ CursorView Pc::Cursor() const {
 }
 
 // Cheap: a page no write has touched since the last frame is not compared.
-bool Pc::MayHaveChanged() const { return framesPresented_ == 0 || page_.Touched() || !(Cursor() == frameCursor_); }
+bool Pc::MayHaveChanged() const { return framesPresented_ == 0 || page_.Touched() || Cursor() != frameCursor_; }
 
 bool Pc::Changed() {
   if (!MayHaveChanged()) return false;

@@ -51,7 +51,8 @@ class Pc {
   // Sends it only when a sixtieth of a second has passed since the last frame: while keys are
   // read from a full buffer or looked for, so a flood of keys or a long search is drawn at most 60 times a second.
   void PresentIfDue();
-  // Before every read of a key: with none waiting, presents the page and waits for input through the host.
+  // Before every read of a key. With none waiting it presents the page and waits for input through the
+  // host; with keys waiting, a frame goes only when one is due.
   void Idle();
 
   [[noreturn]] void Exit(int code);
