@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "input/line_input.h"
 #include "test_host.h"
 
 namespace {

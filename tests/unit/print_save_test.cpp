@@ -18,8 +18,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "input/line_input.h"
-#include "screen/text_screen.h"
 #include "test_host.h"
 
 namespace fs = std::filesystem;

@@ -2,11 +2,9 @@
 // Screens are compared as rows of text; columns are 1-based.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "input/line_input.h"
 #include "screen/text_screen.h"
 #include "test_host.h"
 
