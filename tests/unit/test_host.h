@@ -1,6 +1,8 @@
 // The test host: feeds keys from a script, keeps a virtual clock, records every presented
 // frame and what reached the printer. When the script runs out while the program waits for a key,
 // or the program ends, the run stops by throwing, so a test can look at the PC afterwards.
+// Beside it the pieces every test shares: keys by name, Typed text, the bottom bar, a machine (TestMachine)
+// and a machine already browsing (Browsing).
 #pragma once
 
 #include <gtest/gtest.h>
