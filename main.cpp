@@ -46,14 +46,8 @@ int RunReader() {
   Pc pc(frontEnd, *profile, *printer);
   Program program(pc);
 
-  // 2-6. Console driver, printer device, screen detection, panels, line input.
-  program.Start();
-
-  // 7. The browser; quitting from anywhere ends through the PC, which restores the terminal.
-  program.browser.Startup();
-  program.browser.CommandLoop();
-  program.browser.Shutdown();
-  pc.Exit(0);
+  // 2-7. The program's own start order and the browser; the PC's end restores the terminal.
+  program.Run();
 }
 
 }  // namespace

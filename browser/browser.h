@@ -60,6 +60,9 @@ class Browser {
   void ClearStatusLine();
   // The message and ".  Press Esc." centred on row 25 until a plain Esc; then the bars again.
   void ShowMessage(std::string_view message);
+  // The answer to a one-key question: Enter, Esc or one of the upper-case letters, a to z counting as A to Z;
+  // other keys are ignored, extended keys too unless their scan codes are read as characters.
+  uint8_t AskKey(std::string_view letters, bool scanCodesAnswer);
   // A 40-cell field after the prompt at column 12 of row 25; row 25 is left blank.
   ShortString<255> AskLine(std::string_view prompt, std::string_view initial);
   // LastExitKey 27 means cancelled or rejected, and the result is then to be ignored.

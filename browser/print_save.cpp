@@ -18,7 +18,16 @@ ShortString<255> OutputLine(const EntryStore& store, int i) {
 
 int OutputLineCount(const EntryStore& store) { return store.LineCount + 2; }
 
-// Closes the file however the command is left, also when a wait for a key never returns.
+// Anything but "not found" means the file is there, also when it cannot be read.
+bool FileExists(DosFiles& files, std::string_view name) {
+  TextFile probe;
+  files.Assign(probe, name);
+  int lookedFor = files.Reset(probe);
+  if (lookedFor == dos_result::Ok) files.Close(probe);
+  return lookedFor != dos_result::FileNotFound && lookedFor != dos_result::PathNotFound;
+}
+
+// The one close of the saved file, however the command is left, also when a wait for a key never returns.
 struct ClosedOnExit {
   DosFiles& Files;
   TextFile& File;
@@ -57,22 +66,15 @@ void Browser::SaveCommand() {
   TextFile file;
   ClosedOnExit closer{files, file};
   files.Assign(file, SaveFileName);
-  // Anything but "not found" means the file is there, also when it cannot be read.
-  int lookedFor = files.Reset(file);
-  bool exists = lookedFor != dos_result::FileNotFound && lookedFor != dos_result::PathNotFound;
-  if (lookedFor == dos_result::Ok) files.Close(file);
 
-  if (exists) {
+  if (FileExists(files, SaveFileName)) {
     ClearStatusLine();
     screen_.ShowCursor();
     screen_.MoveCursor(25, 25);
     pc_.Console().TextAttribute = TextScreen::MakeAttr(7, 0);
     pc_.Console().Write("Append to existing file? (Y/N) Y");
     screen_.MoveCursor(static_cast<uint8_t>(screen_.CursorColumn() - 1), screen_.CursorRow());
-    uint8_t key;
-    do {
-      key = UpCase(input_.ReadKeystroke());
-    } while (input_.ExtendedKey || (key != keys::Enter && key != keys::Esc && key != 'N' && key != 'Y'));
+    uint8_t key = AskKey("NY", false);
     screen_.HideCursor();
     if (key == keys::Esc || key == 'N') {
       DrawBars();
@@ -92,11 +94,9 @@ void Browser::SaveCommand() {
   for (int i = 1; i <= OutputLineCount(store_); ++i) {
     if (files.WriteLine(file, OutputLine(store_, i)) != dos_result::Ok) {
       ShowMessage("File write error");
-      files.Close(file);
       DrawBars();
       return;
     }
   }
-  files.Close(file);
   DrawBars();
 }

@@ -9,7 +9,7 @@
 
 struct Program {
   explicit Program(Pc& pc, const StoreData& data = BuiltInStore())
-      : pc(pc), store(data), screen(pc), input(pc, screen), browser(pc, store, screen, input) {}
+      : pc(pc), store(data), screen(pc), input(pc), browser(pc, store, screen, input) {}
 
   // The start order up to the browser: console driver, printer device, screen detection, panels, line input.
   void Start() {
@@ -18,6 +18,15 @@ struct Program {
     screen.DetectScreen();
     screen.StartPanels();
     input.InitLineInput();
+  }
+
+  // The whole run: the start order, then the browser; quitting from anywhere ends through the PC.
+  [[noreturn]] void Run() {
+    Start();
+    browser.Startup();
+    browser.CommandLoop();
+    browser.Shutdown();
+    pc.Exit(0);
   }
 
   Pc& pc;

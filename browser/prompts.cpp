@@ -59,6 +59,14 @@ void Browser::ShowMessage(std::string_view message) {
   DrawBars();
 }
 
+uint8_t Browser::AskKey(std::string_view letters, bool scanCodesAnswer) {
+  for (;;) {
+    uint8_t key = UpCase(input_.ReadKeystroke());
+    if (input_.ExtendedKey && !scanCodesAnswer) continue;
+    if (key == keys::Enter || key == keys::Esc || letters.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
 ShortString<255> Browser::AskLine(std::string_view prompt, std::string_view initial) {
   ClearStatusLine();
   ShortString<255> text(initial);

@@ -47,10 +47,7 @@ void Browser::FindCommand() {
     console.Write(GlobalSearch ? "G" : "L");
     screen_.MoveCursor(static_cast<uint8_t>(screen_.CursorColumn() - 1), screen_.CursorRow());
     screen_.ShowCursor();
-    uint8_t key;
-    do {
-      key = UpCase(input_.ReadKeystroke());
-    } while (input_.ExtendedKey || (key != keys::Enter && key != keys::Esc && key != 'G' && key != 'L'));
+    uint8_t key = AskKey("GL", false);
     if (key == keys::Esc) LastExitKey = keys::Esc;
     if (key == 'G') GlobalSearch = true;
     if (key == 'L') GlobalSearch = false;

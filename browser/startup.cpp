@@ -133,10 +133,8 @@ void Browser::QuitConfirmation() {
   pc_.Console().Write("  Quit? (Y/N) Y  ");
   screen_.MoveCursor(static_cast<uint8_t>(screen_.CursorColumn() - 3), 25);
   screen_.ShowCursor();
-  uint8_t key;
-  do {
-    key = UpCase(input_.ReadKeystroke());
-  } while (key != keys::Enter && key != keys::Esc && key != 'N' && key != 'Y');
+  // Extended keys answer too, by their scan codes: Alt+F7 (6Eh) is an n.
+  uint8_t key = AskKey("NY", true);
   if (key == keys::Enter || key == 'Y') {
     Shutdown();
     pc_.Exit(0);

@@ -558,6 +558,11 @@ void TerminalHost::Pause(unsigned milliseconds) {
   }
 }
 
+uint64_t TerminalHost::Milliseconds() {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 void TerminalHost::Restore() {
   if (!running_) return;
   running_ = false;

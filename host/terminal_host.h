@@ -32,6 +32,7 @@ class TerminalHost : public Host {
   void WaitForInput(KeyQueue& keys) override;
   void PollInput(KeyQueue& keys) override;
   void Pause(unsigned milliseconds) override;
+  uint64_t Milliseconds() override;
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override;
 
   // Gives the terminal back as the shell expects it: normal mode, cleared, cursor visible at the top left.

@@ -2,7 +2,6 @@
 // The field starts right after the prompt; position counts from 1 within the value,
 // and after every key the cursor stands at field column + position - 1.
 #include "input/line_input.h"
-#include "screen/text_screen.h"
 
 void LineInput::InitLineInput() {
   Registers r;

@@ -9,8 +9,6 @@
 #include "platform/pc.h"
 #include "platform/short_string.h"
 
-class TextScreen;
-
 namespace keys {
 constexpr uint8_t Backspace = 0x08, Enter = 0x0D, Esc = 0x1B, Space = 0x20;
 // Scan codes of the extended keys.
@@ -20,7 +18,7 @@ constexpr uint8_t Home = 0x47, Up = 0x48, PgUp = 0x49, Left = 0x4B, Right = 0x4D
 
 class LineInput {
  public:
-  LineInput(Pc& pc, TextScreen& screen) : pc_(pc), screen_(screen) {}
+  explicit LineInput(Pc& pc) : pc_(pc) {}
 
   bool ExtendedKey = false;
   bool MonoScreen = false;
@@ -52,5 +50,4 @@ class LineInput {
   void WriteBlanks(int count);
 
   Pc& pc_;
-  TextScreen& screen_;
 };

@@ -72,6 +72,7 @@ void ConsoleDriver::ScrollUp() {
 
 bool ConsoleDriver::KeyPressed() {
   if (pc_.Keys().Empty()) pc_.HostSide().PollInput(pc_.Keys());
+  pc_.PresentIfDue();
   return !pc_.Keys().Empty();
 }
 

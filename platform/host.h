@@ -39,18 +39,22 @@ struct CursorView {
   uint8_t StartLine = 6;
   uint8_t EndLine = 7;
   uint8_t CellHeight = 8;
+  bool operator==(const CursorView&) const = default;
 };
 
 class Host {
  public:
   virtual ~Host() = default;
-  // Shows the page and the cursor; called before every wait.
+  // Shows the page and the cursor. The PC calls it only when one of them changed since the last frame:
+  // before a wait or a pause, and at most 60 times a second while keys are read or looked for.
   virtual void Present(const TextPage& page, const CursorView& cursor) = 0;
   // Blocks until input arrives (or an event the host handles itself) and queues what was typed.
   virtual void WaitForInput(KeyQueue& keys) = 0;
   // Queues whatever input is already there, without waiting.
   virtual void PollInput(KeyQueue& keys) = 0;
   virtual void Pause(unsigned milliseconds) = 0;
+  // A monotonic clock in milliseconds, from any start.
+  virtual uint64_t Milliseconds() = 0;
   // Ends the program: restores whatever the host changed, writes the message (if any) and exits.
   [[noreturn]] virtual void Terminate(int exitCode, std::string_view message) = 0;
 };

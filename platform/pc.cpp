@@ -114,7 +114,37 @@ CursorView Pc::Cursor() const {
   return view;
 }
 
-void Pc::Present() { host_.Present(page_, Cursor()); }
+// Cheap: a page no write has touched since the last frame is not compared.
+bool Pc::MayHaveChanged() const { return framesPresented_ == 0 || page_.Touched() || Cursor() != frameCursor_; }
+
+bool Pc::Changed() {
+  if (!MayHaveChanged()) return false;
+  if (framesPresented_ > 0 && Cursor() == frameCursor_ && page_.Bytes() == framePage_) {
+    page_.ClearTouched();  // written back as it was
+    return false;
+  }
+  return true;
+}
+
+void Pc::SendFrame() {
+  CursorView cursor = Cursor();
+  host_.Present(page_, cursor);
+  framePage_ = page_.Bytes();
+  frameCursor_ = cursor;
+  page_.ClearTouched();
+  frameTime_ = host_.Milliseconds();
+  ++framesPresented_;
+}
+
+void Pc::Present() {
+  if (Changed()) SendFrame();
+}
+
+void Pc::PresentIfDue() {
+  if (!MayHaveChanged()) return;
+  if ((host_.Milliseconds() - frameTime_) * 60 < 1000) return;
+  if (Changed()) SendFrame();
+}
 
 void Pc::Idle() {
   ++idleCalls_;
@@ -122,8 +152,12 @@ void Pc::Idle() {
     printer_.EndJob();
     printerPending_ = false;
   }
-  Present();
-  if (keys_.Empty()) host_.WaitForInput(keys_);
+  if (keys_.Empty()) {
+    Present();
+    host_.WaitForInput(keys_);
+  } else {
+    PresentIfDue();
+  }
 }
 
 void Pc::Exit(int code) {

@@ -3,6 +3,7 @@
 // BIOS positions are 0-based as the BIOS gives them; everything the console offers is 1-based.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,13 +32,12 @@ class Pc {
   PrinterPort& Printer() { return printer_; }
   KeyQueue& Keys() { return keys_; }
   Host& HostSide() { return host_; }
-  const DisplayProfile& Profile() const { return profile_; }
 
   void Int10(Registers& r);  // video services
   void Int11(Registers& r);  // equipment list
   void Int17(Registers& r);  // printer services
   void Int21(Registers& r);  // DOS: device information only
-  void Int28();              // DOS idle: presents the page and sleeps until a key is there
+  void Int28();              // DOS idle: the same as Idle()
 
   uint8_t InPort(uint16_t port);
   void DisableInterrupts() { ++interruptsDisabled_; }
@@ -45,8 +45,14 @@ class Pc {
 
   // The BIOS cursor as the host shows it.
   CursorView Cursor() const;
+  // A frame goes to the host only when the page or the cursor changed since the last one.
+  // Present sends it at once: before a pause, a wait for input, or the end.
   void Present();
-  // Waits for input through the host after presenting the page.
+  // Sends it only when a sixtieth of a second has passed since the last frame: while keys are
+  // read from a full buffer or looked for, so a flood of keys or a long search is drawn at most 60 times a second.
+  void PresentIfDue();
+  // Before every read of a key. With none waiting it presents the page and waits for input through the
+  // host; with keys waiting, a frame goes only when one is due.
   void Idle();
 
   [[noreturn]] void Exit(int code);
@@ -59,6 +65,7 @@ class Pc {
   unsigned long InterruptsDisabledCount() const { return interruptsDisabled_; }
   unsigned long InterruptsEnabledCount() const { return interruptsEnabled_; }
   unsigned long IdleCalls() const { return idleCalls_; }
+  unsigned long FramesPresented() const { return framesPresented_; }
 
   // When set, every INT 10h call is recorded here with the registers it was given.
   std::vector<Registers>* VideoCalls = nullptr;
@@ -80,4 +87,13 @@ class Pc {
   unsigned long statusPortReads_ = 0;
   unsigned long interruptsDisabled_ = 0, interruptsEnabled_ = 0;
   unsigned long idleCalls_ = 0;
+
+  bool MayHaveChanged() const;
+  bool Changed();
+  void SendFrame();
+  // The last frame sent to the host, and when (by the host's clock).
+  std::array<uint8_t, TextPage::Size> framePage_{};
+  CursorView frameCursor_;
+  uint64_t frameTime_ = 0;
+  unsigned long framesPresented_ = 0;
 };

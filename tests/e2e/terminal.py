@@ -1,13 +1,20 @@
 """The end-to-end harness: runs the built reader in a detached tmux session of a chosen size
 and environment, types keys by tmux name, and reads the screen back as rows of text and the
 bytes the reader wrote. Rows and columns are 0-based here, as tmux counts them; a screen is a
-list of rows. The binary comes from CORDALUNE_BINARY."""
+list of rows. The binary comes from CORDALUNE_BINARY.
 
+Every session cleans up after itself (its tmux server, the reader, its temporary directory) however it
+ends: on leaving its `with` block, or at once when starting it or waiting on it fails before the block was
+entered. When the run ends, any server of this run still alive is killed and the run fails loudly."""
+
+import atexit
 import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 import uuid
@@ -102,6 +109,60 @@ def styled_row(line):
     return cells
 
 
+# The tmux sockets of every session this run has started, and the sessions not yet closed.
+_sockets = set()
+_open_sessions = set()
+
+
+def _tmux_environment():
+    environment = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
+    environment["LANG"] = "C.UTF-8"
+    return environment
+
+
+def _server_alive(socket):
+    try:
+        result = subprocess.run(["tmux", "-L", socket, "-f", os.devnull, "list-sessions"], capture_output=True,
+                                env=_tmux_environment(), timeout=DEFAULT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return True  # there, but not answering
+    return result.returncode == 0
+
+
+def leftovers():
+    """What this run has left behind: descriptions of live tmux servers and sessions never closed."""
+    found = ["tmux server %s" % socket for socket in sorted(_sockets) if _server_alive(socket)]
+    found += ["session in %s, never closed" % session.directory for session in list(_open_sessions)]
+    return found
+
+
+def assert_nothing_left():
+    """Fails, after cleaning up, when any server or session of this run is still there."""
+    found = leftovers()
+    for session in list(_open_sessions):
+        session.close()
+    for socket in sorted(_sockets):
+        if _server_alive(socket):
+            subprocess.run(["tmux", "-L", socket, "-f", os.devnull, "kill-server"], capture_output=True,
+                           env=_tmux_environment(), timeout=DEFAULT_TIMEOUT)
+    if found:
+        raise AssertionError("the end-to-end run left behind: " + "; ".join(found))
+
+
+# A test module may also name this its tearDownModule to check after its own tests.
+tearDownModule = assert_nothing_left
+
+
+@atexit.register
+def _check_at_exit():
+    try:
+        assert_nothing_left()
+    except AssertionError as failure:
+        sys.stderr.write("\n*** %s\n" % failure)
+        sys.stderr.flush()
+        os._exit(1)
+
+
 class Session:
     """The reader running in its own tmux server. Use as a context manager."""
 
@@ -112,10 +173,14 @@ class Session:
         the reader's screen."""
         self.width, self.height = width, height
         self.job_control = job_control
-        self.directory = tempfile.mkdtemp(prefix="cordalune-e2e-")
         self.socket = "cordalune-e2e-" + uuid.uuid4().hex[:12]
         self.target = "reader"
         self.started = False
+        self._entered = False
+        self._closed = False
+        binary()  # before anything is made that would need cleaning up
+        self.directory = tempfile.mkdtemp(prefix="cordalune-e2e-")
+        _open_sessions.add(self)
         settings = {
             "TERM": term,
             "LANG": "C.UTF-8",
@@ -125,7 +190,11 @@ class Session:
             "ESCDELAY": None,
         }
         settings.update(env or {})
-        self._write_wrapper(settings, stdin_from_pipe)
+        try:
+            self._write_wrapper(settings, stdin_from_pipe)
+        except BaseException:
+            self.close()
+            raise
 
     def _path(self, name):
         return os.path.join(self.directory, name)
@@ -158,10 +227,8 @@ class Session:
     # --- tmux
 
     def tmux(self, *arguments, check=True):
-        environment = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-        environment["LANG"] = "C.UTF-8"
         result = subprocess.run(["tmux", "-u", "-L", self.socket, "-f", os.devnull, *arguments],
-                                capture_output=True, text=True, env=environment, timeout=DEFAULT_TIMEOUT)
+                                capture_output=True, text=True, env=_tmux_environment(), timeout=DEFAULT_TIMEOUT)
         if check and result.returncode != 0:
             raise RuntimeError("tmux %s failed: %s" % (" ".join(arguments), result.stderr.strip()))
         return result.stdout
@@ -170,25 +237,79 @@ class Session:
         if self.started:
             return self
         self.started = True
-        # In the same command as the session, so the pane's output is recorded from its first byte.
-        self.tmux("new-session", "-d", "-s", self.target, "-x", str(self.width), "-y", str(self.height),
-                  "sh", self._path("run.sh"), ";", "set", "-sg", "escape-time", "10",
-                  ";", "pipe-pane", "-o", "cat > %s" % shlex.quote(self._path("output")))
-        if self.job_control:
-            self.tmux("send-keys", "-t", self.target, "-l", "sh %s" % shlex.quote(self._path("reader.sh")))
-            self.keys("Enter")
+        _sockets.add(self.socket)
+        with self._closed_on_failure():
+            # In the same command as the session, so the pane's output is recorded from its first byte.
+            self.tmux("new-session", "-d", "-s", self.target, "-x", str(self.width), "-y", str(self.height),
+                      "sh", self._path("run.sh"), ";", "set", "-sg", "escape-time", "10",
+                      ";", "pipe-pane", "-o", "cat > %s" % shlex.quote(self._path("output")))
+            if self.job_control:
+                self.tmux("send-keys", "-t", self.target, "-l", "sh %s" % shlex.quote(self._path("reader.sh")))
+                self.keys("Enter")
         return self
 
     def close(self):
-        # tmux leaves its socket file behind when the server is killed.
-        socket_path = self.tmux("display-message", "-p", "#{socket_path}", check=False).strip()
-        self.tmux("kill-server", check=False)
-        shutil.rmtree(self.directory, ignore_errors=True)
+        """Ends the tmux server and the reader and removes the directory; safe to call more than once."""
+        if self._closed:
+            return
+        self._closed = True
+        _open_sessions.discard(self)
+        try:
+            if self.started:
+                self._end_server()
+        finally:
+            shutil.rmtree(self.directory, ignore_errors=True)
+
+    def _end_server(self):
+        reader = (self._file("pid") or "").strip()
+        try:
+            # tmux leaves its socket file behind when the server is killed.
+            socket_path = self.tmux("display-message", "-p", "#{socket_path}", check=False).strip()
+            self.tmux("kill-server", check=False)
+        except subprocess.TimeoutExpired:
+            socket_path = None
         if socket_path and os.path.exists(socket_path):
             os.unlink(socket_path)
+        if reader.isdigit():
+            self._end_reader(int(reader))
+
+    @staticmethod
+    def _end_reader(pid):
+        """The reader goes with its terminal; one that has not within two seconds is killed."""
+        def ours():
+            try:
+                return os.path.realpath("/proc/%d/exe" % pid) == os.path.realpath(binary())
+            except OSError:
+                return False
+        deadline = time.monotonic() + 2.0
+        while ours() and time.monotonic() < deadline:
+            time.sleep(0.02)
+        if ours():
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+
+    class _ClosedOnFailure:
+        def __init__(self, session):
+            self.session = session
+
+        def __enter__(self):
+            return self.session
+
+        def __exit__(self, kind, value, traceback):
+            if kind is not None and not self.session._entered:
+                self.session.close()
+            return False
+
+    def _closed_on_failure(self):
+        """Outside its `with` block nothing else would close the session when a step fails: close it then."""
+        return Session._ClosedOnFailure(self)
 
     def __enter__(self):
-        return self.start()
+        self.start()  # closes the session itself when it fails
+        self._entered = True
+        return self
 
     def __exit__(self, *exception):
         self.close()
@@ -228,13 +349,14 @@ class Session:
         return "\n".join("%2d|%s" % (i + 1, row) for i, row in enumerate(self.screen()))
 
     def wait_until(self, condition, what, timeout=DEFAULT_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while True:
-            if condition():
-                return
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for %s; the screen:\n%s" % (what, self.dump()))
-            time.sleep(0.05)
+        with self._closed_on_failure():
+            deadline = time.monotonic() + timeout
+            while True:
+                if condition():
+                    return
+                if time.monotonic() > deadline:
+                    raise AssertionError("timed out waiting for %s; the screen:\n%s" % (what, self.dump()))
+                time.sleep(0.05)
 
     def wait_for(self, text, timeout=DEFAULT_TIMEOUT):
         self.wait_until(lambda: any(text in row for row in self.screen()), repr(text), timeout)

@@ -7,19 +7,6 @@
 
 namespace {
 
-const std::string BottomCommands = "Home/End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit ";
-
-// A machine past Startup, with the start-up menu closed by Esc and the script empty.
-struct Browsing : TestMachine {
-  explicit Browsing(const DisplayProfile& profile = profiles::Vga()) : TestMachine(profile) { StartBrowsing(); }
-  // Runs the command loop on keys; true when it ended with Q.
-  bool Loop(std::initializer_list<Key> keys) {
-    host.Type(keys);
-    return Run([&] { browser.CommandLoop(); });
-  }
-  Browser& browser = program.browser;
-};
-
 TEST(EntryLayout, ArithmeticOfTheView) {
   struct Case {
     const char* name;

@@ -19,8 +19,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "input/line_input.h"
-#include "screen/text_screen.h"
 #include "test_host.h"
 
 namespace fs = std::filesystem;
@@ -44,13 +42,6 @@ std::string Centred(const std::string& message) {
   return row;
 }
 
-std::vector<Key> Typed(std::string_view text, std::initializer_list<Key> after) {
-  std::vector<Key> keys;
-  for (char c : text) keys.push_back(key::Ch(c));
-  keys.insert(keys.end(), after);
-  return keys;
-}
-
 std::optional<std::string> Contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -68,9 +59,8 @@ int OpenDescriptors() {
 }
 
 // A machine past Startup, entry 5 on screen, with the entry's lines replaced by three known ones.
-struct Showing : TestMachine {
-  Showing() {
-    StartBrowsing(5);
+struct Showing : Browsing {
+  Showing() : Browsing(5) {
     program.store.EntryLines[1] = "Of Love";
     program.store.EntryLines[2] = "a line that ends in blanks  ";
     program.store.EntryLines[3] = "";
@@ -84,7 +74,6 @@ struct Showing : TestMachine {
       if (shot.Row(25) == row25) return true;
     return false;
   }
-  Browser& browser = program.browser;
 };
 
 // A fresh directory as the working directory for the length of one test.

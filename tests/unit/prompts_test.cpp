@@ -2,11 +2,9 @@
 // Screens are compared as rows of text; columns are 1-based.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "input/line_input.h"
 #include "screen/text_screen.h"
 #include "test_host.h"
 
@@ -14,20 +12,7 @@ namespace {
 
 const std::string InvalidNumber = "Invalid number - must be in the range 1..312.  Press Esc.";
 
-// A machine past Startup (the start-up menu closed by Esc) showing entry 5, with the script empty.
-struct Browsing : TestMachine {
-  Browsing() { StartBrowsing(5); }
-  // Whether any presented frame showed text at (column, row).
-  bool Showed(std::string_view text, int column, int row) const {
-    for (const TextPage& page : host.Frames) {
-      std::string shown;
-      for (std::size_t i = 0; i < text.size(); ++i) shown += static_cast<char>(page.CharAt(column + static_cast<int>(i), row));
-      if (shown == text) return true;
-    }
-    return false;
-  }
-  Browser& browser = program.browser;
-};
+constexpr uint16_t Shown = 5;  // the entry on screen when a test starts
 
 TEST(ShowMessage, CutSuffixedAndCentred) {
   const std::string m67(67, 'm'), m70(70, 'n'), m90 = std::string(80, 'o') + "0123456789";
@@ -45,7 +30,7 @@ TEST(ShowMessage, CutSuffixedAndCentred) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Browsing b;
+    Browsing b(Shown);
     EXPECT_FALSE(b.Run([&] { b.browser.ShowMessage(c.message); }));  // waits for Esc
     std::string row(80, ' ');
     row.replace(c.column - 1, c.shown.size(), c.shown);
@@ -59,7 +44,7 @@ TEST(ShowMessage, CutSuffixedAndCentred) {
 }
 
 TEST(ShowMessage, OnlyAPlainEscEndsItAndTheBarsComeBack) {
-  Browsing b;
+  Browsing b(Shown);
   std::vector<std::string> before = b.Rows();
   b.program.screen.PutText(1, 1, 0x07, "scribbled over the top bar");
   b.host.Type({key::Ext(0x1B), key::Home, key::Ch('q'), key::Enter, key::Space, key::Esc, key::Ch('z')});
@@ -71,7 +56,7 @@ TEST(ShowMessage, OnlyAPlainEscEndsItAndTheBarsComeBack) {
 }
 
 TEST(AskLine, PromptAtColumnTwelveAndTheFieldRightAfter) {
-  Browsing b;
+  Browsing b(Shown);
   EXPECT_FALSE(b.Run([&] { b.browser.AskLine("Text to find: ", "love"); }));
   EXPECT_EQ(b.Row(25), std::string(11, ' ') + "Text to find: " + "love" + std::string(36 + 15, ' '));
   EXPECT_EQ(b.Attr(11, 25), 0x07);
@@ -97,7 +82,7 @@ TEST(AskLine, GivesTheTextAndLeavesRowTwentyFiveBlank) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Browsing b;
+    Browsing b(Shown);
     b.host.Script.assign(c.keys.begin(), c.keys.end());
     ShortString<255> result;
     ASSERT_TRUE(b.Run([&] { result = b.browser.AskLine("Text to find: ", "love"); }));
@@ -110,7 +95,7 @@ TEST(AskLine, GivesTheTextAndLeavesRowTwentyFiveBlank) {
 }
 
 TEST(GotoCommand, PromptAndFieldGeometry) {
-  Browsing b;
+  Browsing b(Shown);
   EXPECT_FALSE(b.Run([&] { b.browser.GotoCommand(); }));
   EXPECT_EQ(b.Row(25), std::string(19, ' ') + "Entry number to go to (1..312): " + "1    " + std::string(24, ' '));
   EXPECT_EQ(b.Attr(20, 25), 0x0F);
@@ -165,7 +150,7 @@ TEST(GotoCommand, AcceptsAndRejectsTypedNumbers) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Browsing b;
+    Browsing b(Shown);
     b.browser.GotoText = c.kept;
     std::vector<std::string> before = b.Rows();
     b.host.Script.assign(c.keys.begin(), c.keys.end());
@@ -190,7 +175,7 @@ TEST(GotoCommand, AcceptsAndRejectsTypedNumbers) {
 }
 
 TEST(GotoCommand, GInTheCommandLoop) {
-  Browsing b;
+  Browsing b(Shown);
   b.host.Type("g12");
   b.host.Type({key::Enter, key::Ch('q')});
   ASSERT_TRUE(b.Run([&] { b.browser.CommandLoop(); }));

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "input/line_input.h"
 #include "store/generator/packer.h"
 #include "test_host.h"
 
 namespace {
 
-const std::string BottomCommands = "Home/End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit ";
 const std::string Nowhere = "qxzqj";
 
 struct Hit {
@@ -49,12 +47,6 @@ std::vector<Hit> HitsOf(std::string_view text, const StoreData& data = BuiltInSt
   return hits;
 }
 
-std::vector<Key> Typed(std::string_view text) {
-  std::vector<Key> keys;
-  for (char c : text) keys.push_back(key::Ch(c));
-  return keys;
-}
-
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -66,12 +58,10 @@ std::vector<Key> Find(std::string_view text, Key range = key::Enter) {
 }
 const std::vector<Key> Repeat = {key::Ch('r')};
 
-// A machine past Startup (the start-up menu closed by Esc) with the script empty.
-struct Searching : TestMachine {
+// A browsing machine that marks where each run of the command loop began.
+struct Searching : Browsing {
   explicit Searching(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
-      : TestMachine(profile, data), data(data) {
-    StartBrowsing();
-  }
+      : Browsing(1, profile, data), data(data) {}
   void Show(uint16_t entry) {
     browser.CurrentEntry = entry;
     program.store.LoadEntry(entry);
@@ -81,6 +71,7 @@ struct Searching : TestMachine {
   void Loop(const std::vector<Key>& keys) {
     frameMark = host.Frames.size();
     clockMark = host.Clock;
+    pauseMark = host.Pauses.size();
     for (const Key& k : keys) host.Script.push_back(k);
     EXPECT_FALSE(Run([&] { browser.CommandLoop(); }));
   }
@@ -112,8 +103,7 @@ struct Searching : TestMachine {
     for (std::size_t i = 1; i <= 25; ++i) EXPECT_EQ(program.store.EntryLines[i].View(), fresh.EntryLines[i].View()) << "line " << i;
   }
   void ExpectBars() const {
-    std::string number = std::to_string(browser.CurrentEntry);
-    EXPECT_EQ(Row(25), " Num: " + number + std::string(4 - number.size(), ' ') + " \x18/\x19, " + BottomCommands);
+    EXPECT_EQ(Row(25), BottomBar(browser.CurrentEntry));
     EXPECT_EQ(Text(1, 1, 22), " Cordalune 1.9 reader ");
   }
 
@@ -150,7 +140,8 @@ struct Searching : TestMachine {
     EXPECT_EQ(frame->AttrAt(column, 25), 0x0E);
     EXPECT_EQ(frame->AttrAt(column + static_cast<int>(message.size()) - 1, 25), 0x0E);
     EXPECT_EQ(frame->AttrAt(1, 25), 0x07);
-    EXPECT_EQ(host.Clock - clockMark, 1500u);
+    EXPECT_EQ(std::vector<unsigned>(host.Pauses.begin() + static_cast<long>(pauseMark), host.Pauses.end()),
+              std::vector<unsigned>{1500});
     EXPECT_EQ(pc.Page().Bytes(), before.Bytes());
     EXPECT_EQ(browser.SearchLine, 0);
     EXPECT_FALSE(browser.RepeatSearch);
@@ -158,9 +149,9 @@ struct Searching : TestMachine {
   }
 
   const StoreData& data;
-  Browser& browser = program.browser;
   std::size_t frameMark = 0;
   unsigned long clockMark = 0;
+  std::size_t pauseMark = 0;
 };
 
 // Category starts of the anthology: 1, 49, 99, 126, 139, 152, 174, 216, 261, 273, 303.
@@ -387,7 +378,8 @@ TEST(SearchRepeat, DoesNothingBeforeAnyText) {
   EXPECT_FALSE(m.browser.RepeatSearch);
 }
 
-// Each key waiting at a tenth entry is read there, which presents the screen: the frames show the progress.
+// On a machine where each look for a key takes longer than a frame, every tenth entry presents the count
+// written at the one before; each key waiting there is read.
 TEST(Search, ProgressCountAtEveryTenthEntry) {
   auto counts = [](std::initializer_list<int> numbers) {
     std::vector<std::string> rows;
@@ -418,6 +410,7 @@ TEST(Search, ProgressCountAtEveryTenthEntry) {
     Searching m;
     m.Show(c.from);
     TextPage before = m.pc.Page();
+    m.host.PollCost = 20;
     for (int i = 0; i < 40; ++i) m.host.Typeahead.push_back(key::Ch('x'));
     m.Loop(c.keys);
     EXPECT_EQ(m.StatusRowsShowing("Searching (", 32), c.rows);
@@ -431,37 +424,41 @@ TEST(Search, ProgressCountAtEveryTenthEntry) {
   }
 }
 
+// Each look for a key takes longer than a frame here, so the frames show where the keys were read.
 TEST(Search, KeysWaitingDuringTheSearch) {
   const std::vector<Hit> hits = HitsOf("dance");
-  ASSERT_GT(hits.front().entry, 20);
+  const int found = hits.front().entry;
+  ASSERT_GT(found, 20);
   struct Case {
     const char* name;
     std::vector<Key> waiting;
     bool stopped;
-    std::vector<std::string> progress;  // the count fields shown while keys were read
+    int last;  // the last entry looked at: a frame at every tenth entry up to it
   };
   const Case cases[] = {
-      {"Esc at entry 10 stops", {key::Esc}, true, {"    "}},
-      {"another key is dropped", {key::Ch('x')}, false, {"    "}},
-      {"an extended key of value 1Bh is no Esc", {key::Ext(0x1B)}, false, {"    "}},
-      {"a dropped key, then Esc at entry 20", {key::Ch('x'), key::Esc}, true, {"    ", "  10"}},
+      {"Esc at entry 10 stops", {key::Esc}, true, 10},
+      {"another key is dropped", {key::Ch('x')}, false, found},
+      {"an extended key of value 1Bh is no Esc", {key::Ext(0x1B)}, false, found},
+      {"a dropped key, then Esc at entry 20", {key::Ch('x'), key::Esc}, true, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Searching m;
     m.Show(5);
     TextPage before = m.pc.Page();
+    m.host.PollCost = 20;
     for (const Key& k : c.waiting) m.host.Typeahead.push_back(k);
     m.Loop(Find("dance"));
-    std::vector<std::string> progress;
+    std::vector<std::string> progress, expected;
     for (const std::string& row : m.StatusRowsShowing("Searching (", 32)) progress.push_back(row.substr(42, 4));
-    EXPECT_EQ(progress, c.progress);
+    for (int e = 10; e <= c.last; e += 10) expected.push_back(e == 10 ? "    " : std::string(Browser::NumberText(e - 10, 4).View()));
+    EXPECT_EQ(progress, expected);
     EXPECT_TRUE(m.host.Typeahead.empty());
     if (c.stopped) {
       EXPECT_EQ(m.browser.CurrentEntry, 5);
       EXPECT_EQ(m.browser.SearchLine, 0);
       EXPECT_EQ(m.pc.Page().Bytes(), before.Bytes());
-      EXPECT_EQ(m.host.Clock, m.clockMark);
+      EXPECT_EQ(m.host.Pauses.size(), m.pauseMark);
       m.ExpectEntryLinesOnScreen();
       m.Loop(Repeat);  // SearchLine 0: from the first line of the entry on screen
     }

@@ -203,6 +203,47 @@ TEST(Decoder, TabAtTheStartOfALineIsNotSkipped) {
   EXPECT_EQ(Lines(store), (std::vector<std::string>{"Second", "        indented", ""}));
 }
 
+// EntryLines holds 25 lines: past the 24th line break the decoder counts no more lines, and all the
+// rest of the entry runs on in line 25, cut at its 80 characters.
+TEST(Decoder, LinesPastTheTwentyFifthRunOnInTheLast) {
+  auto bodyLine = [](int i, std::size_t width) {
+    std::string text = "line " + std::to_string(i);
+    return text + std::string(width > text.size() ? width - text.size() : 0, '.');
+  };
+  struct Case {
+    const char* name;
+    int bodyLines;      // after the heading, each ending in CR: the entry holds bodyLines + 1 line breaks
+    std::size_t width;  // each body line padded to this many characters
+    std::string last;   // line 25
+  };
+  std::string runOn;
+  for (int i = 24; i <= 99; ++i) runOn += bodyLine(i, 20);
+  const Case cases[] = {
+      {"24 breaks: 25 lines, the last one empty", 23, 0, ""},
+      {"25 breaks: line 25 is the 25th line", 24, 0, "line 24"},
+      {"30 breaks: every line past the 24th break joins line 25", 29, 0,
+       "line 24line 25line 26line 27line 28line 29"},
+      {"100 breaks: the joined lines are cut at 80 characters", 99, 20, runOn.substr(0, 80)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body;
+    for (int i = 1; i <= c.bodyLines; ++i) body += bodyLine(i, c.width) + "\r";
+    FixtureStore fixture(body);
+    EntryStore store(fixture.data);
+    store.LoadEntry(2);
+    ASSERT_EQ(store.LineCount, 25);
+    std::vector<std::string> expected{"Second"};
+    for (int i = 1; i <= 23; ++i) expected.push_back(bodyLine(i, c.width));
+    expected.push_back(c.last);
+    EXPECT_EQ(Lines(store), expected);
+    // The next entry is decoded whole over what the long one left.
+    store.LoadEntry(1);
+    EXPECT_EQ(Lines(store), (std::vector<std::string>{"Head one", "a/b " + std::string(8, ' ') + "c", ""}));
+    for (std::size_t i = store.LineCount + 1; i <= 25; ++i) EXPECT_TRUE(store.EntryLines[i].Empty()) << "line " << i;
+  }
+}
+
 TEST(Decoder, SelectVolumeSplitsAtTheFirstVolumesCount) {
   FixtureStore fixture;
   EntryStore store(fixture.data);

@@ -1,6 +1,8 @@
 // The test host: feeds keys from a script, keeps a virtual clock, records every presented
 // frame and what reached the printer. When the script runs out while the program waits for a key,
 // or the program ends, the run stops by throwing, so a test can look at the PC afterwards.
+// Beside it the pieces every test shares: keys by name, Typed text, the bottom bar, a machine (TestMachine)
+// and a machine already browsing (Browsing).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,6 +55,11 @@ class TestHost : public Host {
   std::deque<Key> Script;
   std::vector<TextPage> Frames;
   unsigned long Clock = 0;  // virtual milliseconds
+  // Virtual milliseconds that each look for input without waiting takes: a slow machine, say.
+  unsigned long PollCost = 0;
+  // The clock when each frame was presented, beside Frames.
+  std::vector<unsigned long> FrameTimes;
+  std::vector<unsigned> Pauses;
   int Waits = 0;
   // Keys that arrive only when the program next checks for input without waiting.
   std::deque<Key> Typeahead;
@@ -64,6 +71,7 @@ class TestHost : public Host {
 
   void Present(const TextPage& page, const CursorView& cursor) override {
     Frames.push_back(page);
+    FrameTimes.push_back(Clock);
     LastPage = page;
     LastCursor = cursor;
   }
@@ -75,11 +83,16 @@ class TestHost : public Host {
     Script.pop_front();
   }
   void PollInput(KeyQueue& keys) override {
+    Clock += PollCost;
     if (Typeahead.empty()) return;
     Push(keys, Typeahead.front());
     Typeahead.pop_front();
   }
-  void Pause(unsigned milliseconds) override { Clock += milliseconds; }
+  void Pause(unsigned milliseconds) override {
+    Pauses.push_back(milliseconds);
+    Clock += milliseconds;
+  }
+  uint64_t Milliseconds() override { return Clock; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override {
     throw ProgramEnded{exitCode, std::string(message)};
   }
@@ -108,6 +121,22 @@ class TestHost : public Host {
   }
 };
 
+// What a script types for text, then the keys after it.
+inline std::vector<Key> Typed(std::string_view text, std::initializer_list<Key> after = {}) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(key::Ch(c));
+  keys.insert(keys.end(), after);
+  return keys;
+}
+
+// The entry view's bottom bar after the entry number and the arrows.
+inline const std::string BottomCommands = "Home/End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit ";
+// The whole bottom bar while entry n is shown.
+inline std::string BottomBar(uint16_t entry) {
+  std::string number = std::to_string(entry);
+  return " Num: " + number + std::string(4 - number.size(), ' ') + " \x18/\x19, " + BottomCommands;
+}
+
 // A fresh PC on the test host with a program on it.
 struct TestMachine {
   explicit TestMachine(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
@@ -120,11 +149,7 @@ struct TestMachine {
   // Returns the exit code when the program ended, -1 when the script ran out first.
   int RunProgram() {
     try {
-      program.Start();
-      program.browser.Startup();
-      program.browser.CommandLoop();
-      program.browser.Shutdown();
-      pc.Exit(0);
+      program.Run();
     } catch (const ScriptEnded&) {
       return -1;
     } catch (const ProgramEnded& end) {
@@ -176,4 +201,27 @@ struct TestMachine {
   Pc pc;
   Program program;
   std::string EndMessage;
+};
+
+// A machine past Startup (the start-up menu closed by Esc) showing an entry, with the script empty.
+struct Browsing : TestMachine {
+  explicit Browsing(uint16_t entry = 1, const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
+      : TestMachine(profile, data) {
+    StartBrowsing(entry);
+  }
+  // Runs the command loop on keys; true when it ended with Q, false when the keys ran out.
+  bool Loop(std::initializer_list<Key> keys) {
+    host.Type(keys);
+    return Run([&] { browser.CommandLoop(); });
+  }
+  // Whether any presented frame showed text at (column, row).
+  bool Showed(std::string_view text, int column, int row) const {
+    for (const TextPage& page : host.Frames) {
+      std::string shown;
+      for (std::size_t i = 0; i < text.size(); ++i) shown += static_cast<char>(page.CharAt(column + static_cast<int>(i), row));
+      if (shown == text) return true;
+    }
+    return false;
+  }
+  Browser& browser = program.browser;
 };
