@@ -1,18 +1,9 @@
 // Start-up, the command loop and shutdown: the browser's spine.
 #include "browser/browser.h"
+#include "browser/category_names.h"
 #include "input/line_input.h"
 #include "input/text_helpers.h"
 #include "screen/text_screen.h"
-
-namespace {
-
-constexpr const char* CategoryNames[11] = {
-    "Beauteous Love",  "Fantastic Love",   "Woman the Goddess",          "The Mystery of Love",
-    "Erotic Love",     "Immortal Love",    "The Pain of Love",           "The Contradictions of Love",
-    "Love's Lies",     "The Ending of Love", "The Humour of Love",
-};
-
-}  // namespace
 
 // LPT1 opened for output and switched to raw mode; failures here are not reported.
 void Browser::OpenPrinterDevice() {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "input/text_helpers.h"
+
 namespace command_line {
 namespace {
 
@@ -25,13 +27,6 @@ std::string LongName(int shortOption) {
   return {};
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 Request Bad(std::string problem) {
   Request request;
   request.Action = Mode::BadUse;
@@ -41,33 +36,12 @@ Request Bad(std::string problem) {
 
 // The number in text when it lies in 1..last.
 std::optional<int32_t> InRange(const char* text, int32_t last) {
-  std::optional<int32_t> value = ReadNumber(text);
+  std::optional<int32_t> value = ConvertNumber(text);
   if (value && *value >= 1 && *value <= last) return value;
   return std::nullopt;
 }
 
 }  // namespace
-
-std::optional<int32_t> ReadNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i == text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    int digit = HexDigit(text[i]);
-    if (digit < 0 || digit >= base) return std::nullopt;
-    value = value * base + digit;
-    if (value > INT32_MAX) return std::nullopt;
-  }
-  return static_cast<int32_t>(negative ? -value : value);
-}
 
 Request Parse(int argc, char* argv[], AnthologySize size) {
   Request request;

@@ -29,8 +29,4 @@ struct Request {
 // argv is permuted as getopt_long does: operands move behind the options.
 Request Parse(int argc, char* argv[], AnthologySize size);
 
-// A number as the go-to prompt reads it: leading blanks, an optional sign, decimal digits or '$' and
-// hexadecimal digits, nothing after; empty when it is not a number or does not fit 32 bits.
-std::optional<int32_t> ReadNumber(std::string_view text);
-
 }  // namespace command_line

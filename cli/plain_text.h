@@ -8,17 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "browser/category_names.h"
 #include "cli/command_line.h"
 #include "store/entry_store.h"
 
 namespace plain_text {
-
-// The category names as the menu shows them, in store order.
-inline constexpr std::string_view CategoryNames[] = {
-    "Beauteous Love", "Fantastic Love",     "Woman the Goddess",  "The Mystery of Love",
-    "Erotic Love",    "Immortal Love",      "The Pain of Love",   "The Contradictions of Love",
-    "Love's Lies",    "The Ending of Love", "The Humour of Love",
-};
 
 struct EntryRange {
   uint16_t First = 0;

@@ -152,7 +152,7 @@ TEST(PlainText, CategoriesAreTheReadersOwn) {
   ASSERT_EQ(plain_text::SizeOf(store).Categories, 11);
   for (std::size_t k = 1; k <= 11; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(m.program.browser.CategoryName[k].View(), plain_text::CategoryNames[k - 1]);
+    EXPECT_EQ(m.program.browser.CategoryName[k].View(), CategoryNames[k - 1]);
     EXPECT_EQ(plain_text::RangeOf(store, static_cast<uint8_t>(k)).First, m.program.browser.CategoryStart[k]);
   }
   EXPECT_EQ(m.program.browser.CategoryStart[12], 0) << "the store holds more categories than the names";
