@@ -96,7 +96,7 @@ class Options(unittest.TestCase):
                 self.assert_ok(result)
                 self.assertEqual(result.stdout, ENTRIES[11])
         # A blank heading start and a TAB, as the entry view shows them.
-        self.assertTrue(run("-n", "308").stdout.startswith("At a Respectful Distance\n"))
+        self.assertTrue(run("-n", "308").stdout.startswith("Limerick for a Travelling Salesman\n"))
         self.assertIn("\n        Be my muse, you who make the numbers come out.\n", run("-n", "110").stdout)
 
     def test_random_entries_come_from_their_range(self):

@@ -204,7 +204,7 @@ TEST(PlainText, EveryEntryPrintsAsTheEntryViewShowsIt) {
 TEST(PlainText, HeadingAndTabAsTheDecoderGivesThem) {
   EntryStore store;
   std::vector<std::string> indented = SplitLines(plain_text::EntryText(store, 308));
-  EXPECT_EQ(indented[0], "At a Respectful Distance");  // stored with three leading blanks
+  EXPECT_EQ(indented[0], "Limerick for a Travelling Salesman");  // stored with three leading blanks
   std::vector<std::string> tabbed = SplitLines(plain_text::EntryText(store, 110));
   ASSERT_GE(tabbed.size(), 5u);
   EXPECT_EQ(tabbed[4], "        Be my muse, you who make the numbers come out.");

@@ -259,7 +259,7 @@ TEST(Search, FindsTheFirstOccurrenceInItsRange) {
       {"local, from the category's last entry", 215, "dance", key::Ch('l'), 174, 215, ""},
       {"local, second category", 60, "dance", key::Ch('l'), 49, 98, ""},
       {"local, found on the category's first entry", 60, "baker", key::Ch('l'), 49, 98, ""},
-      {"local, found on the category's last entry", 265, "baker", key::Ch('l'), 261, 272, ""},
+      {"local, found on the category's last entry", 265, "ships", key::Ch('l'), 261, 272, ""},
       {"local, stops before the next category's first entry", 10, "baker", key::Ch('l'), 1, 48,
        "- Local search unsuccessful -"},
       {"global, nowhere", 100, Nowhere, key::Ch('g'), 1, 312, "- Global search unsuccessful -"},
@@ -299,9 +299,9 @@ TEST(Search, HighlightFollowsTheDisplayOnHeadingAndBody) {
     EXPECT_EQ(m.Text(m.browser.TitleColumn + 5, m.browser.TopRow, 5), "Dance");
     EXPECT_EQ(m.Attr(m.browser.TitleColumn + 5, m.browser.TopRow), c.highlight);
     m.Loop(Repeat);
-    m.ExpectFound({196, 2, 12}, "dance");  // "danced" first, the later "dance" on the line is not marked
-    EXPECT_EQ(m.Attr(m.browser.BodyColumn + 12, m.browser.TopRow + 1), c.highlight);
-    EXPECT_EQ(m.Attr(m.browser.BodyColumn + 17, m.browser.TopRow + 1), 0x07);
+    m.ExpectFound({196, 2, 26}, "dance");  // "danced" first, the later "dance" on the line is not marked
+    EXPECT_EQ(m.Attr(m.browser.BodyColumn + 26, m.browser.TopRow + 1), c.highlight);
+    EXPECT_EQ(m.Attr(m.browser.BodyColumn + 31, m.browser.TopRow + 1), 0x07);
   }
 }
 
@@ -353,18 +353,18 @@ TEST(SearchRepeat, AfterPagingStartsOnTheEntryOnScreenAfterSearchLine) {
   m.Loop({key::PgDn, key::Ch('r')});  // the entry after, then onward
   m.ExpectFound(dance[1], "dance");
 
-  // The last entry holds silver on its heading only, above the line of the first silver.
-  const std::vector<Hit> silver = HitsOf("silver");
-  ASSERT_EQ(silver.back(), (Hit{312, 1, 13}));
-  ASSERT_GT(silver.front().line, 1);
-  m.Loop(Find("silver"));
-  m.ExpectFound(silver.front(), "silver");
+  // The last entry holds speech on its heading only, above the line of the first speech.
+  const std::vector<Hit> speech = HitsOf("speech");
+  ASSERT_EQ(speech.back(), (Hit{312, 1, 16}));
+  ASSERT_GT(speech.front().line, 1);
+  m.Loop(Find("speech"));
+  m.ExpectFound(speech.front(), "speech");
   m.Loop({key::End});
   TextPage last = m.pc.Page();
   m.Loop(Repeat);
   m.ExpectFailed("- Repeat (global) search unsuccessful -", last);
   m.Loop(Repeat);
-  m.ExpectFound(silver.back(), "silver");
+  m.ExpectFound(speech.back(), "speech");
 }
 
 TEST(SearchRepeat, DoesNothingBeforeAnyText) {
@@ -474,7 +474,7 @@ TEST(Search, AKeyWaitingIsLeftAloneWhenNoTenthEntryIsReached) {
   m.Loop(Find("dance", key::Ch('l')));
   m.host.Typeahead.push_back(key::Esc);
   m.Loop(Repeat);  // on within the same entry: no tenth entry passed
-  m.ExpectFound({196, 2, 12}, "dance");
+  m.ExpectFound({196, 2, 26}, "dance");
   EXPECT_EQ(m.host.Typeahead.size(), 1u);
 }
 
