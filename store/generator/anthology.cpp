@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "browser/entry_layout.h"
+#include "store/entry_layout.h"
 
 namespace {
 
