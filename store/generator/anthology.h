@@ -2,6 +2,7 @@
 // Problems are reported as "file:line: rule" so the build can point at the entry to mend.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct CategoryRule {
 
 // The eleven category files in order, with the number of entries each must hold.
 const std::vector<CategoryRule>& AnthologyCategories();
+// Categories 1 to this one form volume 1, the rest volume 2.
+constexpr std::size_t FirstVolumeCategories = 5;
 
 struct AnthologyLimits {
   std::size_t MinTotalBytes = 100000;

@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
     for (const auto& entry : category.Entries) lines.insert(lines.end(), entry.Lines.begin(), entry.Lines.end());
   ExpansionList expansions = ChooseExpansions(lines);
 
-  std::vector<SourceCategory> firstHalf(categories.begin(), categories.begin() + 5);
-  std::vector<SourceCategory> secondHalf(categories.begin() + 5, categories.end());
+  auto split = categories.begin() + FirstVolumeCategories;
+  std::vector<SourceCategory> firstHalf(categories.begin(), split);
+  std::vector<SourceCategory> secondHalf(split, categories.end());
   PackedVolume volumes[2] = {PackVolume(firstHalf, expansions), PackVolume(secondHalf, expansions)};
   for (int v = 0; v < 2; ++v) {
     if (volumes[v].PackedSize > store_format::MaxVolumeText || volumes[v].Entries > static_cast<int>(store_format::MaxVolumeEntries)) {

@@ -26,6 +26,8 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
     std::string expected;  // part of the message; empty: no error
   };
   const std::string ok = "Heading\nline one\nline two\nline three\n";
+  const std::string body60 = "\n" + std::string(60, 'x') + "\na\nb\n";
+  const std::string body25 = "\n" + std::string(25, 'x') + "\n" + std::string(25, 'y') + "\n" + std::string(25, 'z') + "\n";
   const Case cases[] = {
       {"well formed, trailing %", ok + "%\n" + ok + "%\n", ""},
       {"too few lines", "Heading\none\ntwo\n", "cat.txt:1: entry has 3 lines"},
@@ -50,6 +52,17 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
       {"empty line at the end", "Heading\none\ntwo\n\n%\n", "cat.txt:4: empty line at the end"},
       {"heading starting with a slash", "/Heading\none\ntwo\nthree\n", "heading begins with '/'"},
       {"heading off the screen", std::string(80, 'H') + "\none\ntwo\nthree\n", "off the screen"},
+      {"control byte just below blank", "Heading\none\x1F\ntwo\nthree\n", "cat.txt:2: byte 1Fh"},
+      {"heading of blanks only", "   \none\ntwo\nthree\n", "cat.txt:1: empty heading"},
+      {"TAB in a heading", "Head\ting\none\ntwo\nthree\n", "cat.txt:1: TAB in a heading"},
+      // Under three body lines of 25 the heading is placed at column 3: 78 characters end in column 80.
+      {"heading ending in column 80", std::string(78, 'H') + body25, ""},
+      {"heading ending in column 81", std::string(79, 'H') + body25, "columns 3 to 81, off the screen"},
+      // Under a body of 60, 1 and 1 characters a heading of 65 starts in column 1, one of 66 in column 0.
+      {"heading starting in column 1", std::string(65, 'H') + body60, ""},
+      {"heading starting in column 0", std::string(66, 'H') + body60, "columns 0 to 65"},
+      // The blanks the decoder drops take no room.
+      {"blanks before a heading starting in column 1", "   " + std::string(65, 'H') + body60, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +99,20 @@ TEST(AnthologyRules, AnthologyWideRules) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("a second heading begins with blanks"), std::string::npos);
   EXPECT_NE(errors[1].find("bytes of text"), std::string::npos);
+
+  // The size counts every line with its line end: 28 bytes here, accepted only by limits that hold 28.
+  auto good = category({{"  Blank", "a\tb", "c", "d"}, {"Other", "a", "b", "c"}});
+  const std::pair<std::size_t, std::size_t> limitCases[] = {{28, 28}, {29, 100}, {0, 27}};
+  for (auto [low, high] : limitCases) {
+    SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));
+    errors.clear();
+    CheckAnthology({good}, AnthologyLimits{low, high, false}, errors);
+    if (low == 28)
+      EXPECT_TRUE(errors.empty());
+    else
+      EXPECT_EQ(errors, std::vector<std::string>{"anthology: 28 bytes of text; it must hold " + std::to_string(low) + " to " +
+                                                  std::to_string(high)});
+  }
 }
 
 // A hand-made store: volume 1 holds entries 1-2 (one category), volume 2 entry 3 (a second category).
@@ -241,6 +268,30 @@ TEST(Packer, LayoutOfAVolume) {
   for (std::size_t i = 643; i < 656; ++i) EXPECT_EQ(v.Index[i], 0);
 }
 
+// The decoder drops blanks and slashes before a heading only while they are plain bytes: a code that
+// held them would bring them onto the screen.
+TEST(Packer, BlanksAndSlashesBeforeAHeadingStayLiteral) {
+  ExpansionList expansions = {"  ", " /", "/ ", " A", "Ab"};
+  SourceCategory category{"a", {{1, {" / Ab", "  Ab", " /x"}}, {5, {"  Ab", "y"}}}};
+  PackedVolume v = PackVolume({category}, expansions);
+  std::string text(v.Text.begin(), v.Text.begin() + v.PackedSize);
+  EXPECT_EQ(text, "~\r / \x83\r\x7F\x83\r\x80x\r}\r  \x83\ry\r}\r");
+
+  auto table = ExpansionTableBytes(expansions);
+  StoreData data{{StoreVolume{v.Index, v.Text}, StoreVolume{v.Index, v.Text}}, table};
+  EntryStore store(data);
+  store.LoadEntry(1);
+  EXPECT_EQ(Lines(store), (std::vector<std::string>{"Ab", "  Ab", " /x", ""}));
+  store.LoadEntry(2);
+  EXPECT_EQ(Lines(store), (std::vector<std::string>{"Ab", "y", ""}));
+}
+
+TEST(Packer, ExpansionsStayInsideARunOfCodeableCharacters) {
+  // Across a TAB or a line end "ab\tab" and "abab" would save more than "ab", but no code may span them.
+  std::vector<std::string> lines(50, "ab\tab");
+  EXPECT_EQ(ChooseExpansions(lines), ExpansionList{"ab"});
+}
+
 // The whole anthology, decoded from the built-in store, equals its source files.
 TEST(Anthology, EveryEntryRoundTripsThroughTheStore) {
   std::vector<std::string> errors;
@@ -262,6 +313,10 @@ TEST(Anthology, EveryEntryRoundTripsThroughTheStore) {
       ASSERT_EQ(Lines(store), expected) << category.File << ":" << entry.Line;
     }
   }
+  // Categories 1-5 form volume 1 and 6-11 volume 2.
+  EXPECT_EQ(store.VolumeEntryCount(1), 151);
+  EXPECT_EQ(BuiltInStore().Volumes[0].Index[602], 5);
+  EXPECT_EQ(BuiltInStore().Volumes[1].Index[602], 6);
   CategoryStartArray starts;
   store.LoadCategoryStarts(starts);
   const uint16_t want[11] = {1, 49, 99, 126, 139, 152, 174, 216, 261, 273, 303};
