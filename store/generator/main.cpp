@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> lines;
   for (const auto& category : categories)
-    for (const auto& entry : category.Entries) lines.insert(lines.end(), entry.Lines.begin(), entry.Lines.end());
+    for (const auto& entry : category.Entries) {
+      lines.push_back(entry.Lines[0].substr(LiteralPrefix(entry.Lines[0])));
+      lines.insert(lines.end(), entry.Lines.begin() + 1, entry.Lines.end());
+    }
   ExpansionList expansions = ChooseExpansions(lines);
 
   auto split = categories.begin() + FirstVolumeCategories;

@@ -2,6 +2,8 @@
 // volumes, and a round trip of the whole anthology through generator and decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -292,6 +294,37 @@ TEST(Packer, ExpansionsStayInsideARunOfCodeableCharacters) {
   EXPECT_EQ(ChooseExpansions(lines), ExpansionList{"ab"});
 }
 
+std::size_t PackedBytes(const std::vector<std::string>& lines, const ExpansionList& expansions) {
+  LineEncoder encoder(expansions);
+  std::size_t total = 0;
+  for (const auto& line : lines) total += encoder.Encode(line).size();
+  return total;
+}
+
+// On texts where taking the best single string first goes astray, the swap search still ends with a pair
+// that no other pair of candidates beats.
+TEST(Packer, TwoSlotTableIsTheBestPair) {
+  const std::vector<std::string> cases[] = {
+      {"bbaa", "baabbabb"},            // the best first pick is bba; bbabb and baa do better together
+      {"baaab", "babaabbaab"},
+      {"baba", "baabbababa"},
+  };
+  for (const auto& lines : cases) {
+    SCOPED_TRACE(lines[1]);
+    std::vector<std::string> candidates;
+    for (const auto& line : lines)
+      for (std::size_t i = 0; i < line.size(); ++i)
+        for (std::size_t length = 2; length <= 5 && i + length <= line.size(); ++length) candidates.push_back(line.substr(i, length));
+    std::size_t best = SIZE_MAX;
+    for (const auto& a : candidates)
+      for (const auto& b : candidates)
+        if (a != b) best = std::min(best, PackedBytes(lines, {a, b}));
+    ExpansionList chosen = ChooseExpansions(lines, 2);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(PackedBytes(lines, chosen), best);
+  }
+}
+
 // The whole anthology, decoded from the built-in store, equals its source files.
 TEST(Anthology, EveryEntryRoundTripsThroughTheStore) {
   std::vector<std::string> errors;
@@ -321,6 +354,18 @@ TEST(Anthology, EveryEntryRoundTripsThroughTheStore) {
   store.LoadCategoryStarts(starts);
   const uint16_t want[11] = {1, 49, 99, 126, 139, 152, 174, 216, 261, 273, 303};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(starts[i + 1], want[i]) << "category " << i + 1;
+}
+
+// Both volumes together, through their final CRs, against the same layout stored literally.
+TEST(Anthology, PacksToAtMostFiftyFivePointFivePercent) {
+  std::vector<std::string> errors;
+  auto categories = ReadAnthology(ANTHOLOGY_DIR, AnthologyLimits{}, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto split = categories.begin() + 5;
+  std::size_t raw = PackVolume({categories.begin(), split}, {}).RawSize + PackVolume({split, categories.end()}, {}).RawSize;
+  const StoreData& data = BuiltInStore();
+  std::size_t packed = data.Volumes[0].Text.size() + data.Volumes[1].Text.size() - 2 * 3;
+  EXPECT_LE(packed * 1000, raw * 555) << packed << " of " << raw;
 }
 
 TEST(Anthology, ExpansionTableKeepsTheStoreRules) {
