@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int MinLines = 4;
-constexpr int MaxLines = 23;
+constexpr int MaxLines = 22;  // a 24-row terminal hides row 2 or row 24 of the page; 22 lines leave one of them blank
 constexpr int MaxBodyLength = 79;
 
 std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }

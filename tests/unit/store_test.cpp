@@ -29,6 +29,11 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
   };
   const std::string ok = "Heading\nline one\nline two\nline three\n";
   const std::string body60 = "\n" + std::string(60, 'x') + "\na\nb\n";
+  auto entryOfLines = [](int count) {
+    std::string s = "Heading\n";
+    for (int i = 1; i < count; ++i) s += "line\n";
+    return s;
+  };
   const std::string body25 = "\n" + std::string(25, 'x') + "\n" + std::string(25, 'y') + "\n" + std::string(25, 'z') + "\n";
   const Case cases[] = {
       {"well formed, trailing %", ok + "%\n" + ok + "%\n", ""},
@@ -40,11 +45,8 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
        }(), "entry has 24 lines"},
       {"long line counts TABs as eight", "Heading\none\n\t" + std::string(72, 'x') + "\nthree\n", "cat.txt:3: line of 80 characters"},
       {"line of 79 is fine", "Heading\none\n" + std::string(79, 'x') + "\nthree\n", ""},
-      {"23 lines are fine", "Heading\n" + [] {
-         std::string s;
-         for (int i = 0; i < 22; ++i) s += "line\n";
-         return s;
-       }(), ""},
+      {"22 lines are fine", entryOfLines(22), ""},
+      {"23 lines are too many", entryOfLines(23), "cat.txt:1: entry has 23 lines; it must have 4 to 22, heading included"},
       {"tilde reserved", "Heading\no~ne\ntwo\nthree\n", "cat.txt:2: byte 7Eh"},
       {"closing brace reserved", "Heading\none\ntwo}\nthree\n", "cat.txt:3: byte 7Dh"},
       {"CR line ends", "Heading\r\none\ntwo\nthree\n", "use LF line ends"},
