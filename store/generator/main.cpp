@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   std::vector<SourceCategory> secondHalf(split, categories.end());
   PackedVolume volumes[2] = {PackVolume(firstHalf, expansions), PackVolume(secondHalf, expansions)};
   for (int v = 0; v < 2; ++v) {
-    if (volumes[v].PackedSize > store_format::MaxVolumeText || volumes[v].Entries > static_cast<int>(store_format::MaxVolumeEntries)) {
-      std::cerr << "volume " << v + 1 << " does not fit the store's 16-bit offsets\n";
+    if (!FitsStore(volumes[v])) {
+      std::cerr << "volume " << v + 1 << " does not fit the store's index record\n";
       return 1;
     }
     std::printf("volume %d: %d entries, raw %zu bytes, packed %zu bytes\n", v + 1, volumes[v].Entries, volumes[v].RawSize,

@@ -459,6 +459,7 @@ PackedVolume PackVolume(const std::vector<SourceCategory>& categories, const Exp
   text += static_cast<char>(store_format::CR);
   volume.RawSize += 1;
   volume.PackedSize = text.size();
+  volume.Categories = static_cast<int>(categoryStarts.size());
   volume.Text.assign(text.begin(), text.end());
   volume.Text.insert(volume.Text.end(), store_format::TextPadding, 0);
 
@@ -474,6 +475,11 @@ PackedVolume PackVolume(const std::vector<SourceCategory>& categories, const Exp
   for (std::size_t j = 1; j <= store_format::MaxVolumeCategories; ++j)
     putWord(601 + 2 * j, j <= categoryStarts.size() ? categoryStarts[j - 1] : 0x2020);
   return volume;
+}
+
+bool FitsStore(const PackedVolume& volume) {
+  return volume.PackedSize <= store_format::MaxVolumeText && volume.Entries <= static_cast<int>(store_format::MaxVolumeEntries) &&
+         volume.Categories <= static_cast<int>(store_format::MaxVolumeCategories);
 }
 
 std::array<uint8_t, store_format::ExpansionCount * store_format::ExpansionSize> ExpansionTableBytes(const ExpansionList& expansions) {

@@ -39,10 +39,14 @@ struct PackedVolume {
   std::size_t RawSize = 0;    // the same layout with every line stored literally
   std::size_t PackedSize = 0; // through the final CR
   int Entries = 0;
+  int Categories = 0;
 };
 
 // A volume holds whole categories, in order.
 PackedVolume PackVolume(const std::vector<SourceCategory>& categories, const ExpansionList& expansions);
+
+// Whether the index record can hold the volume: 16-bit offsets, 300 entries, 20 categories.
+bool FitsStore(const PackedVolume& volume);
 
 std::array<uint8_t, store_format::ExpansionCount * store_format::ExpansionSize> ExpansionTableBytes(const ExpansionList& expansions);
 

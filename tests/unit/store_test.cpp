@@ -272,6 +272,27 @@ TEST(Packer, LayoutOfAVolume) {
   for (std::size_t i = 643; i < 656; ++i) EXPECT_EQ(v.Index[i], 0);
 }
 
+TEST(Packer, AVolumeFitsTheIndexRecordUpToItsLimits) {
+  struct Case {
+    std::size_t bytes;
+    int entries, categories;
+    bool fits;
+  };
+  const Case cases[] = {
+      {65535, 300, 20, true}, {65536, 1, 1, false}, {100, 301, 1, false}, {100, 1, 21, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.entries) + " entries, " + std::to_string(c.categories) + " categories");
+    PackedVolume v;
+    v.PackedSize = c.bytes;
+    v.Entries = c.entries;
+    v.Categories = c.categories;
+    EXPECT_EQ(FitsStore(v), c.fits);
+  }
+  SourceCategory two{"a", {{1, {"One", "x"}}}};
+  EXPECT_EQ(PackVolume({two, two}, {}).Categories, 2);
+}
+
 // The decoder drops blanks and slashes before a heading only while they are plain bytes: a code that
 // held them would bring them onto the screen.
 TEST(Packer, BlanksAndSlashesBeforeAHeadingStayLiteral) {
