@@ -38,7 +38,8 @@ std::vector<SourceEntry> ParseCategory(const std::string& file, const std::strin
 // Reads the eleven files of dir and checks every rule, the anthology-wide ones included.
 std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits, std::vector<std::string>& errors);
 
-// The checks that span files: headings unique, one heading with leading blanks, TABs present, size.
+// The checks that span files: headings unique, one heading with leading blanks, TABs present, size, and no
+// run of six or more words shared by two entries.
 void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits, std::vector<std::string>& errors);
 
 // A line's length on screen: every TAB becomes eight blanks.

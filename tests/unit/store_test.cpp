@@ -119,6 +119,44 @@ TEST(AnthologyRules, AnthologyWideRules) {
   }
 }
 
+TEST(AnthologyRules, NoTwoEntriesShareSixWords) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> first, second;  // two entries, in f1.txt and f2.txt, each with its heading at line 1
+    std::string expected;                    // the whole message; empty: no error
+  };
+  const Case cases[] = {
+      {"six words across lines, case and punctuation apart",
+       {"One", "We walked down to the", "river at dawn", "and back"},
+       {"Two", "Then: we WALKED, down to", "the river!", "end"},
+       "f2.txt:2: shares 6 words with f1.txt:2: \"we walked down to the river\"; entries may share at most 5"},
+      {"five words", {"One", "we walked down to the", "sea"}, {"Two", "we walked down to the", "hill"}, ""},
+      {"a longer run is reported whole, once",
+       {"One", "so the cat sat on the mat all day"},
+       {"Two", "a", "cat sat on the mat all day long"},
+       "f2.txt:3: shares 7 words with f1.txt:2: \"cat sat on the mat all day\"; entries may share at most 5"},
+      {"quotation marks are no part of a word",
+       {"One", "'Do not go there now,' she said"},
+       {"Two", "do not go there now she", "x"},
+       "f2.txt:2: shares 6 words with f1.txt:2: \"do not go there now she\"; entries may share at most 5"},
+      {"an apostrophe inside is", {"One", "I don't know what to do"}, {"Two", "I dont know what to do"}, ""},
+      {"a hyphen parts words", {"One", "a well-known tune we all sang"}, {"Two", "well known tune we all sang"},
+       "f2.txt:2: shares 6 words with f1.txt:2: \"well known tune we all sang\"; entries may share at most 5"},
+      {"one entry may repeat itself", {"One", "round and round the garden we go", "round and round the garden we go"},
+       {"Two", "x"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> errors;
+    CheckAnthology({SourceCategory{"f1.txt", {{1, c.first}}}, SourceCategory{"f2.txt", {{1, c.second}}}}, AnthologyLimits{0, 1000, false},
+                   errors);
+    std::vector<std::string> shared;
+    for (const auto& e : errors)
+      if (e.find("shares") != std::string::npos) shared.push_back(e);
+    EXPECT_EQ(shared, c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected});
+  }
+}
+
 // A hand-made store: volume 1 holds entries 1-2 (one category), volume 2 entry 3 (a second category).
 struct FixtureStore {
   std::vector<uint8_t> index1 = std::vector<uint8_t>(656, 0), index2 = std::vector<uint8_t>(656, 0);
