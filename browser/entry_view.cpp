@@ -2,8 +2,8 @@
 #include <array>
 
 #include "browser/browser.h"
-#include "browser/entry_layout.h"
 #include "screen/text_screen.h"
+#include "store/entry_layout.h"
 
 namespace {
 

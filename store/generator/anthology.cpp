@@ -1,16 +1,19 @@
 // The anthology's rules, checked at build time so the program can trust its store.
 #include "store/generator/anthology.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
-#include "browser/entry_layout.h"
+#include "store/entry_layout.h"
 
 namespace {
 
 constexpr int MinLines = 4;
-constexpr int MaxLines = 23;
+constexpr int MaxLines = 22;  // a 24-row terminal hides row 2 or row 24 of the page; 22 lines leave one of them blank
 constexpr int MaxBodyLength = 79;
 
 std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
@@ -42,6 +45,87 @@ void CheckEntry(const std::string& file, const SourceEntry& entry, std::vector<s
   if (layout.TitleColumn < 1 || last > 80)
     errors.push_back(Where(file, entry.Line) + "heading would stand in columns " + std::to_string(layout.TitleColumn) + " to " +
                      std::to_string(last) + ", off the screen; shorten it");
+}
+
+constexpr std::size_t SharedWordLimit = 6;  // no two entries may share a run of this many words
+
+bool WordCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\''; }
+
+struct EntryWords {
+  const std::string* File;
+  std::vector<int> Ids;    // the words, each by its number
+  std::vector<int> Lines;  // the file line of each word
+};
+
+// A word is a run of letters, digits and apostrophes, lower-cased; apostrophes at its ends are quotation
+// marks and dropped. Lines and punctuation between words are ignored.
+EntryWords WordsOf(const std::string& file, const SourceEntry& entry, std::unordered_map<std::string, int>& ids,
+                   std::vector<std::string>& spelling) {
+  EntryWords words{&file, {}, {}};
+  for (std::size_t i = 0; i < entry.Lines.size(); ++i) {
+    const std::string& line = entry.Lines[i];
+    for (std::size_t p = 0; p < line.size();) {
+      if (!WordCharacter(line[p])) {
+        ++p;
+        continue;
+      }
+      std::size_t start = p;
+      while (p < line.size() && WordCharacter(line[p])) ++p;
+      std::size_t end = p;
+      while (start < end && line[start] == '\'') ++start;
+      while (end > start && line[end - 1] == '\'') --end;
+      if (start == end) continue;
+      std::string word = line.substr(start, end - start);
+      for (char& c : word)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      auto [it, added] = ids.emplace(word, static_cast<int>(spelling.size()));
+      if (added) spelling.push_back(word);
+      words.Ids.push_back(it->second);
+      words.Lines.push_back(entry.Line + static_cast<int>(i));
+    }
+  }
+  return words;
+}
+
+uint64_t ShingleHash(const std::vector<int>& ids, std::size_t at) {
+  uint64_t hash = 14695981039346656037ull;
+  for (std::size_t k = 0; k < SharedWordLimit; ++k) hash = (hash ^ static_cast<uint64_t>(ids[at + k])) * 1099511628211ull;
+  return hash;
+}
+
+// Every run of six words is looked up by its hash among the runs of the entries before; a match is
+// widened to the whole shared run and reported once.
+void CheckSharedWords(const std::vector<SourceCategory>& categories, std::vector<std::string>& errors) {
+  std::unordered_map<std::string, int> ids;
+  std::vector<std::string> spelling;
+  std::vector<EntryWords> entries;
+  for (const auto& category : categories)
+    for (const auto& entry : category.Entries) entries.push_back(WordsOf(category.File, entry, ids, spelling));
+  struct Place {
+    std::size_t Entry, At;
+  };
+  std::unordered_map<uint64_t, Place> seen;
+  for (std::size_t b = 0; b < entries.size(); ++b) {
+    const std::vector<int>& words = entries[b].Ids;
+    for (std::size_t j = 0; j + SharedWordLimit <= words.size();) {
+      auto it = seen.find(ShingleHash(words, j));
+      if (it == seen.end() || !std::equal(words.begin() + j, words.begin() + j + SharedWordLimit,
+                                          entries[it->second.Entry].Ids.begin() + it->second.At)) {
+        ++j;
+        continue;
+      }
+      const EntryWords& a = entries[it->second.Entry];
+      std::size_t i = it->second.At, length = SharedWordLimit;
+      while (i + length < a.Ids.size() && j + length < words.size() && a.Ids[i + length] == words[j + length]) ++length;
+      std::string shared;
+      for (std::size_t k = 0; k < length; ++k) shared += (k ? " " : "") + spelling[words[j + k]];
+      errors.push_back(Where(*entries[b].File, entries[b].Lines[j]) + "shares " + std::to_string(length) + " words with " +
+                       *a.File + ":" + std::to_string(a.Lines[i]) + ": \"" + shared + "\"; entries may share at most " +
+                       std::to_string(SharedWordLimit - 1));
+      j += length - SharedWordLimit + 1;
+    }
+    for (std::size_t j = 0; j + SharedWordLimit <= words.size(); ++j) seen.emplace(ShingleHash(words, j), Place{b, j});
+  }
 }
 
 }  // namespace
@@ -127,6 +211,7 @@ void CheckAnthology(const std::vector<SourceCategory>& categories, const Antholo
       }
     }
   }
+  CheckSharedWords(categories, errors);
   if (blankHeadings == 0) errors.push_back("anthology: no heading begins with blanks; exactly one must");
   if (tabLines == 0) errors.push_back("anthology: no line holds a TAB; a few must");
   if (total < limits.MinTotalBytes || total > limits.MaxTotalBytes)

@@ -2,6 +2,7 @@
 // Problems are reported as "file:line: rule" so the build can point at the entry to mend.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct CategoryRule {
 
 // The eleven category files in order, with the number of entries each must hold.
 const std::vector<CategoryRule>& AnthologyCategories();
+// Categories 1 to this one form volume 1, the rest volume 2.
+constexpr std::size_t FirstVolumeCategories = 5;
 
 struct AnthologyLimits {
   std::size_t MinTotalBytes = 100000;
@@ -35,7 +38,8 @@ std::vector<SourceEntry> ParseCategory(const std::string& file, const std::strin
 // Reads the eleven files of dir and checks every rule, the anthology-wide ones included.
 std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits, std::vector<std::string>& errors);
 
-// The checks that span files: headings unique, one heading with leading blanks, TABs present, size.
+// The checks that span files: headings unique, one heading with leading blanks, TABs present, size, and no
+// run of six or more words shared by two entries.
 void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits, std::vector<std::string>& errors);
 
 // A line's length on screen: every TAB becomes eight blanks.

@@ -21,15 +21,19 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> lines;
   for (const auto& category : categories)
-    for (const auto& entry : category.Entries) lines.insert(lines.end(), entry.Lines.begin(), entry.Lines.end());
+    for (const auto& entry : category.Entries) {
+      lines.push_back(entry.Lines[0].substr(LiteralPrefix(entry.Lines[0])));
+      lines.insert(lines.end(), entry.Lines.begin() + 1, entry.Lines.end());
+    }
   ExpansionList expansions = ChooseExpansions(lines);
 
-  std::vector<SourceCategory> firstHalf(categories.begin(), categories.begin() + 5);
-  std::vector<SourceCategory> secondHalf(categories.begin() + 5, categories.end());
+  auto split = categories.begin() + FirstVolumeCategories;
+  std::vector<SourceCategory> firstHalf(categories.begin(), split);
+  std::vector<SourceCategory> secondHalf(split, categories.end());
   PackedVolume volumes[2] = {PackVolume(firstHalf, expansions), PackVolume(secondHalf, expansions)};
   for (int v = 0; v < 2; ++v) {
-    if (volumes[v].PackedSize > store_format::MaxVolumeText || volumes[v].Entries > static_cast<int>(store_format::MaxVolumeEntries)) {
-      std::cerr << "volume " << v + 1 << " does not fit the store's 16-bit offsets\n";
+    if (!FitsStore(volumes[v])) {
+      std::cerr << "volume " << v + 1 << " does not fit the store's index record\n";
       return 1;
     }
     std::printf("volume %d: %d entries, raw %zu bytes, packed %zu bytes\n", v + 1, volumes[v].Entries, volumes[v].RawSize,

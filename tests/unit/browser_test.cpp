@@ -2,7 +2,7 @@
 // confirmation and shutdown, the entry view's layout and bars, the category menu, the information panel.
 #include <gtest/gtest.h>
 
-#include "browser/entry_layout.h"
+#include "store/entry_layout.h"
 #include "test_host.h"
 
 namespace {

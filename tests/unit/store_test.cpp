@@ -2,6 +2,8 @@
 // volumes, and a round trip of the whole anthology through generator and decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +28,13 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
     std::string expected;  // part of the message; empty: no error
   };
   const std::string ok = "Heading\nline one\nline two\nline three\n";
+  const std::string body60 = "\n" + std::string(60, 'x') + "\na\nb\n";
+  auto entryOfLines = [](int count) {
+    std::string s = "Heading\n";
+    for (int i = 1; i < count; ++i) s += "line\n";
+    return s;
+  };
+  const std::string body25 = "\n" + std::string(25, 'x') + "\n" + std::string(25, 'y') + "\n" + std::string(25, 'z') + "\n";
   const Case cases[] = {
       {"well formed, trailing %", ok + "%\n" + ok + "%\n", ""},
       {"too few lines", "Heading\none\ntwo\n", "cat.txt:1: entry has 3 lines"},
@@ -36,11 +45,8 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
        }(), "entry has 24 lines"},
       {"long line counts TABs as eight", "Heading\none\n\t" + std::string(72, 'x') + "\nthree\n", "cat.txt:3: line of 80 characters"},
       {"line of 79 is fine", "Heading\none\n" + std::string(79, 'x') + "\nthree\n", ""},
-      {"23 lines are fine", "Heading\n" + [] {
-         std::string s;
-         for (int i = 0; i < 22; ++i) s += "line\n";
-         return s;
-       }(), ""},
+      {"22 lines are fine", entryOfLines(22), ""},
+      {"23 lines are too many", entryOfLines(23), "cat.txt:1: entry has 23 lines; it must have 4 to 22, heading included"},
       {"tilde reserved", "Heading\no~ne\ntwo\nthree\n", "cat.txt:2: byte 7Eh"},
       {"closing brace reserved", "Heading\none\ntwo}\nthree\n", "cat.txt:3: byte 7Dh"},
       {"CR line ends", "Heading\r\none\ntwo\nthree\n", "use LF line ends"},
@@ -50,6 +56,17 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
       {"empty line at the end", "Heading\none\ntwo\n\n%\n", "cat.txt:4: empty line at the end"},
       {"heading starting with a slash", "/Heading\none\ntwo\nthree\n", "heading begins with '/'"},
       {"heading off the screen", std::string(80, 'H') + "\none\ntwo\nthree\n", "off the screen"},
+      {"control byte just below blank", "Heading\none\x1F\ntwo\nthree\n", "cat.txt:2: byte 1Fh"},
+      {"heading of blanks only", "   \none\ntwo\nthree\n", "cat.txt:1: empty heading"},
+      {"TAB in a heading", "Head\ting\none\ntwo\nthree\n", "cat.txt:1: TAB in a heading"},
+      // Under three body lines of 25 the heading is placed at column 3: 78 characters end in column 80.
+      {"heading ending in column 80", std::string(78, 'H') + body25, ""},
+      {"heading ending in column 81", std::string(79, 'H') + body25, "columns 3 to 81, off the screen"},
+      // Under a body of 60, 1 and 1 characters a heading of 65 starts in column 1, one of 66 in column 0.
+      {"heading starting in column 1", std::string(65, 'H') + body60, ""},
+      {"heading starting in column 0", std::string(66, 'H') + body60, "columns 0 to 65"},
+      // The blanks the decoder drops take no room.
+      {"blanks before a heading starting in column 1", "   " + std::string(65, 'H') + body60, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +103,58 @@ TEST(AnthologyRules, AnthologyWideRules) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("a second heading begins with blanks"), std::string::npos);
   EXPECT_NE(errors[1].find("bytes of text"), std::string::npos);
+
+  // The size counts every line with its line end: 28 bytes here, accepted only by limits that hold 28.
+  auto good = category({{"  Blank", "a\tb", "c", "d"}, {"Other", "a", "b", "c"}});
+  const std::pair<std::size_t, std::size_t> limitCases[] = {{28, 28}, {29, 100}, {0, 27}};
+  for (auto [low, high] : limitCases) {
+    SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));
+    errors.clear();
+    CheckAnthology({good}, AnthologyLimits{low, high, false}, errors);
+    if (low == 28)
+      EXPECT_TRUE(errors.empty());
+    else
+      EXPECT_EQ(errors, std::vector<std::string>{"anthology: 28 bytes of text; it must hold " + std::to_string(low) + " to " +
+                                                  std::to_string(high)});
+  }
+}
+
+TEST(AnthologyRules, NoTwoEntriesShareSixWords) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> first, second;  // two entries, in f1.txt and f2.txt, each with its heading at line 1
+    std::string expected;                    // the whole message; empty: no error
+  };
+  const Case cases[] = {
+      {"six words across lines, case and punctuation apart",
+       {"One", "We walked down to the", "river at dawn", "and back"},
+       {"Two", "Then: we WALKED, down to", "the river!", "end"},
+       "f2.txt:2: shares 6 words with f1.txt:2: \"we walked down to the river\"; entries may share at most 5"},
+      {"five words", {"One", "we walked down to the", "sea"}, {"Two", "we walked down to the", "hill"}, ""},
+      {"a longer run is reported whole, once",
+       {"One", "so the cat sat on the mat all day"},
+       {"Two", "a", "cat sat on the mat all day long"},
+       "f2.txt:3: shares 7 words with f1.txt:2: \"cat sat on the mat all day\"; entries may share at most 5"},
+      {"quotation marks are no part of a word",
+       {"One", "'Do not go there now,' she said"},
+       {"Two", "do not go there now she", "x"},
+       "f2.txt:2: shares 6 words with f1.txt:2: \"do not go there now she\"; entries may share at most 5"},
+      {"an apostrophe inside is", {"One", "I don't know what to do"}, {"Two", "I dont know what to do"}, ""},
+      {"a hyphen parts words", {"One", "a well-known tune we all sang"}, {"Two", "well known tune we all sang"},
+       "f2.txt:2: shares 6 words with f1.txt:2: \"well known tune we all sang\"; entries may share at most 5"},
+      {"one entry may repeat itself", {"One", "round and round the garden we go", "round and round the garden we go"},
+       {"Two", "x"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> errors;
+    CheckAnthology({SourceCategory{"f1.txt", {{1, c.first}}}, SourceCategory{"f2.txt", {{1, c.second}}}}, AnthologyLimits{0, 1000, false},
+                   errors);
+    std::vector<std::string> shared;
+    for (const auto& e : errors)
+      if (e.find("shares") != std::string::npos) shared.push_back(e);
+    EXPECT_EQ(shared, c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected});
+  }
 }
 
 // A hand-made store: volume 1 holds entries 1-2 (one category), volume 2 entry 3 (a second category).
@@ -282,6 +351,82 @@ TEST(Packer, LayoutOfAVolume) {
   for (std::size_t i = 643; i < 656; ++i) EXPECT_EQ(v.Index[i], 0);
 }
 
+TEST(Packer, AVolumeFitsTheIndexRecordUpToItsLimits) {
+  struct Case {
+    std::size_t bytes;
+    int entries, categories;
+    bool fits;
+  };
+  const Case cases[] = {
+      {65535, 300, 20, true}, {65536, 1, 1, false}, {100, 301, 1, false}, {100, 1, 21, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.entries) + " entries, " + std::to_string(c.categories) + " categories");
+    PackedVolume v;
+    v.PackedSize = c.bytes;
+    v.Entries = c.entries;
+    v.Categories = c.categories;
+    EXPECT_EQ(FitsStore(v), c.fits);
+  }
+  SourceCategory two{"a", {{1, {"One", "x"}}}};
+  EXPECT_EQ(PackVolume({two, two}, {}).Categories, 2);
+}
+
+// The decoder drops blanks and slashes before a heading only while they are plain bytes: a code that
+// held them would bring them onto the screen.
+TEST(Packer, BlanksAndSlashesBeforeAHeadingStayLiteral) {
+  ExpansionList expansions = {"  ", " /", "/ ", " A", "Ab"};
+  SourceCategory category{"a", {{1, {" / Ab", "  Ab", " /x"}}, {5, {"  Ab", "y"}}}};
+  PackedVolume v = PackVolume({category}, expansions);
+  std::string text(v.Text.begin(), v.Text.begin() + v.PackedSize);
+  EXPECT_EQ(text, "~\r / \x83\r\x7F\x83\r\x80x\r}\r  \x83\ry\r}\r");
+
+  auto table = ExpansionTableBytes(expansions);
+  StoreData data{{StoreVolume{v.Index, v.Text}, StoreVolume{v.Index, v.Text}}, table};
+  EntryStore store(data);
+  store.LoadEntry(1);
+  EXPECT_EQ(Lines(store), (std::vector<std::string>{"Ab", "  Ab", " /x", ""}));
+  store.LoadEntry(2);
+  EXPECT_EQ(Lines(store), (std::vector<std::string>{"Ab", "y", ""}));
+}
+
+TEST(Packer, ExpansionsStayInsideARunOfCodeableCharacters) {
+  // Across a TAB or a line end "ab\tab" and "abab" would save more than "ab", but no code may span them.
+  std::vector<std::string> lines(50, "ab\tab");
+  EXPECT_EQ(ChooseExpansions(lines), ExpansionList{"ab"});
+}
+
+std::size_t PackedBytes(const std::vector<std::string>& lines, const ExpansionList& expansions) {
+  LineEncoder encoder(expansions);
+  std::size_t total = 0;
+  for (const auto& line : lines) total += encoder.Encode(line).size();
+  return total;
+}
+
+// On texts where taking the best single string first goes astray, the swap search still ends with a pair
+// that no other pair of candidates beats.
+TEST(Packer, TwoSlotTableIsTheBestPair) {
+  const std::vector<std::string> cases[] = {
+      {"bbaa", "baabbabb"},            // the best first pick is bba; bbabb and baa do better together
+      {"baaab", "babaabbaab"},
+      {"baba", "baabbababa"},
+  };
+  for (const auto& lines : cases) {
+    SCOPED_TRACE(lines[1]);
+    std::vector<std::string> candidates;
+    for (const auto& line : lines)
+      for (std::size_t i = 0; i < line.size(); ++i)
+        for (std::size_t length = 2; length <= 5 && i + length <= line.size(); ++length) candidates.push_back(line.substr(i, length));
+    std::size_t best = SIZE_MAX;
+    for (const auto& a : candidates)
+      for (const auto& b : candidates)
+        if (a != b) best = std::min(best, PackedBytes(lines, {a, b}));
+    ExpansionList chosen = ChooseExpansions(lines, 2);
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(PackedBytes(lines, chosen), best);
+  }
+}
+
 // The whole anthology, decoded from the built-in store, equals its source files.
 TEST(Anthology, EveryEntryRoundTripsThroughTheStore) {
   std::vector<std::string> errors;
@@ -303,10 +448,26 @@ TEST(Anthology, EveryEntryRoundTripsThroughTheStore) {
       ASSERT_EQ(Lines(store), expected) << category.File << ":" << entry.Line;
     }
   }
+  // Categories 1-5 form volume 1 and 6-11 volume 2.
+  EXPECT_EQ(store.VolumeEntryCount(1), 151);
+  EXPECT_EQ(BuiltInStore().Volumes[0].Index[602], 5);
+  EXPECT_EQ(BuiltInStore().Volumes[1].Index[602], 6);
   CategoryStartArray starts;
   store.LoadCategoryStarts(starts);
   const uint16_t want[11] = {1, 49, 99, 126, 139, 152, 174, 216, 261, 273, 303};
   for (int i = 0; i < 11; ++i) EXPECT_EQ(starts[i + 1], want[i]) << "category " << i + 1;
+}
+
+// Both volumes together, through their final CRs, against the same layout stored literally.
+TEST(Anthology, PacksToAtMostFiftyFivePointFivePercent) {
+  std::vector<std::string> errors;
+  auto categories = ReadAnthology(ANTHOLOGY_DIR, AnthologyLimits{}, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto split = categories.begin() + 5;
+  std::size_t raw = PackVolume({categories.begin(), split}, {}).RawSize + PackVolume({split, categories.end()}, {}).RawSize;
+  const StoreData& data = BuiltInStore();
+  std::size_t packed = data.Volumes[0].Text.size() + data.Volumes[1].Text.size() - 2 * 3;
+  EXPECT_LE(packed * 1000, raw * 555) << packed << " of " << raw;
 }
 
 TEST(Anthology, ExpansionTableKeepsTheStoreRules) {
