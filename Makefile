@@ -10,14 +10,14 @@ build:
 run: build
 	./build/cordalune
 
-# Unit and end-to-end tests on the normal build, then the unit tests again under the sanitizers.
+# Unit and end-to-end tests on the normal build, then both again under the sanitizers, leaks checked.
 test: build build-sanitize
 	cd build && ctest --output-on-failure
-	cd build-sanitize && ctest --output-on-failure -L unit
+	cd build-sanitize && ctest --output-on-failure
 
 build-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORDALUNE_SANITIZE=ON -DCORDALUNE_BENCHMARKS=OFF
-	cmake --build build-sanitize -j $(JOBS) --target unit_tests
+	cmake --build build-sanitize -j $(JOBS) --target unit_tests cordalune
 
 bench: build
 	cmake --build build -j $(JOBS) --target benchmarks
