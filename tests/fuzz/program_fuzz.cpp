@@ -81,7 +81,6 @@ class CheckingHost : public TestHost {
  public:
   const Program* Checked = nullptr;
   Pc* Machine = nullptr;
-  unsigned long Keys = 0;
 
   void Present(const TextPage& page, const CursorView& cursor) override {
     // Frames are not kept: a long run would hold thousands of pages.
@@ -93,7 +92,6 @@ class CheckingHost : public TestHost {
   }
   void WaitForInput(KeyQueue& keys) override {
     CheckState();
-    ++Keys;
     if (Script.empty()) throw ScriptEnded{};
     Key k = Script.front();
     Script.pop_front();
