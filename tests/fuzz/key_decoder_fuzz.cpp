@@ -1,7 +1,8 @@
 // The terminal byte decoder fed what curses may hand it, in any order: characters (sequence bytes most
 // often), key codes over the whole range ours and curses' use, and "nothing more for now".
 // Each event gives at most what was held plus one key, never a zero keystroke; a held Esc is given back
-// as Esc; a key code or "nothing more" leaves nothing held; with nothing held, a typed character is itself.
+// as Esc; a key code or "nothing more" leaves nothing held; with nothing held, a typed character is itself;
+// a CSI or SS3 sequence is held whole however long it grows, and its final byte gives one key at most.
 #include <cstddef>
 #include <cstdint>
 
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   KeyDecoder decoder;
   FuzzBytes in(data, size);
   bool bareEscape = false;  // the last event was Esc, so exactly an Esc is held
+  bool inSequence = false;  // within a sequence's body: ESC [ or ESC O, then parameter bytes
   while (in.More()) {
     Event event = NextEvent(in);
     bool held = decoder.EscapeHeld();
@@ -53,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       case Kind::Character: {
         keys = decoder.Character(event.Ch);
         CheckKeys(keys, held);
+        if (inSequence && event.Ch >= 0x20 && event.Ch <= 0x3F) {
+          FUZZ_CHECK(keys.Count == 0 && decoder.EscapeHeld(), "a sequence's body byte was not held");
+        } else if (inSequence && event.Ch >= 0x40 && event.Ch <= 0x7E) {
+          FUZZ_CHECK(keys.Count <= 1 && !decoder.EscapeHeld(), "a sequence's final byte left more than one key");
+          inSequence = false;
+        } else {
+          inSequence = false;
+        }
+        if (bareEscape && (event.Ch == '[' || event.Ch == 'O')) {
+          FUZZ_CHECK(keys.Count == 0 && decoder.EscapeHeld(), "a sequence's introducer was not held");
+          inSequence = true;
+        }
         if (!held && event.Ch != Esc) {
           int byte = event.Ch == 0x7F ? 0x08 : event.Ch == 0 ? -1 : event.Ch < 0x20 ? static_cast<int>(event.Ch) : code_page::ByteFor(event.Ch);
           if (byte > 0) {
@@ -75,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (bareEscape) FUZZ_CHECK(keys.Count >= 1 && keys.Keys[0] == (PcKey{Esc, false}), "a held Esc was lost before a key code");
         FUZZ_CHECK(!decoder.EscapeHeld(), "a key code left something held");
         bareEscape = false;
+        inSequence = false;
         break;
       case Kind::NoMoreInput:
         keys = decoder.NoMoreInput();
@@ -83,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (bareEscape) FUZZ_CHECK(keys.Count == 1 && keys.Keys[0] == (PcKey{Esc, false}), "a held Esc did not come back as Esc");
         FUZZ_CHECK(!decoder.EscapeHeld(), "still holding after nothing more came");
         bareEscape = false;
+        inSequence = false;
         break;
       case Kind::Numbering:
         decoder.SetModifiedFunctionsNumbered(event.Code != 0);
