@@ -27,7 +27,8 @@ build-fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 
 # Each fuzz target for FUZZ_SECONDS from the seeds kept in the tree. New inputs are kept in build-fuzz/corpus,
-# so the next run goes on from them; a crash is written to build-fuzz/artifacts and stops the run.
+# so the next run goes on from them; a crash, or an input that takes 10 s, is written to build-fuzz/artifacts
+# and stops the run.
 FUZZ_TARGETS = key_decoder program store anthology
 FUZZ_SECONDS ?= 60
 fuzz: build-fuzz
@@ -35,7 +36,7 @@ fuzz: build-fuzz
 	@for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus/$$target; \
 	  echo "fuzz_$$target: $(FUZZ_SECONDS) s, log in build-fuzz/fuzz_$$target.log"; \
-	  ./build-fuzz/tests/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -print_final_stats=1 \
+	  ./build-fuzz/tests/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -print_final_stats=1 \
 	    -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/$$target- \
 	    build-fuzz/corpus/$$target tests/fuzz/corpus/$$target > build-fuzz/fuzz_$$target.log 2>&1 \
 	    || { tail -n 40 build-fuzz/fuzz_$$target.log; exit 1; }; \

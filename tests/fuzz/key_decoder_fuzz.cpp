@@ -44,7 +44,7 @@ void CheckKeys(const PcKeys& keys, bool held) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   KeyDecoder decoder;
   FuzzBytes in(data, size);
-  bool bareEscape = false;  // the last event was Esc, so exactly an Esc is held
+  bool bareEscape = false;  // the last event was an Esc on its own, so exactly an Esc is held
   bool inSequence = false;  // within a sequence's body: ESC [ or ESC O, then parameter bytes
   while (in.More()) {
     Event event = NextEvent(in);
@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           FUZZ_CHECK(!decoder.EscapeHeld(), "a plain character left something held");
         }
         if (event.Ch == Esc) FUZZ_CHECK(decoder.EscapeHeld(), "an Esc is not held for the next read");
-        bareEscape = event.Ch == Esc;
+        // Only an Esc typed with nothing else held is known to stand alone (inside a terminal's string it may end it).
+        bareEscape = event.Ch == Esc && (!held || bareEscape);
         break;
       }
       case Kind::Code:
