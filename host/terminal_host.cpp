@@ -184,9 +184,9 @@ bool TerminalHost::Start(std::string& problem) {
   }
   const char* cup = tigetstr("cup");
   bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
-  // Kept when it will do: newterm then takes this description instead of reading it again.
+  // newterm reads the description again for its own screen: this one is only for the question.
+  del_curterm(cur_term);
   if (!addressable) {
-    del_curterm(cur_term);
     problem = std::string("the terminal type \"") + term +
               "\" cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
     return false;
