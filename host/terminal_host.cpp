@@ -21,7 +21,10 @@
 #include <cstring>
 #include <vector>
 
+#include "host/cell_look.h"
 #include "host/code_page.h"
+#include "host/page_view.h"
+#include "host/size_notice.h"
 #include "host/terminal_signals.h"
 #include "platform/write_all.h"
 
@@ -49,9 +52,6 @@ struct TerminalHost::Curses {
 namespace {
 
 constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
-
-// PC colour numbers to curses ones: the PC counts blue as 1 and red as 4, curses the other way round.
-constexpr short PcToCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Shared with the exit hook, so plain globals: there is only one terminal.
 termios SavedTermios;
@@ -88,42 +88,6 @@ std::string CursorStyleSequence(int style) {
   const char* ss = tigetstr("Ss");
   if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return tiparm(ss, style);
   return "\033[" + std::to_string(style) + " q";
-}
-
-// The words of a notice; a size ("80 x 25") stays one word, since split over two lines it reads as nonsense.
-std::vector<std::string> NoticeWords(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = std::min(text.find(' ', start), text.size());
-    words.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  std::vector<std::string> joined;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "x" && !joined.empty() && i + 1 < words.size())
-      joined.back() += " x " + words[++i];
-    else
-      joined.push_back(words[i]);
-  }
-  return joined;
-}
-
-// The notice in lines no wider than width; false when it needs more than maxLines or a word is too wide.
-bool WrapNotice(const std::string& text, int width, int maxLines, std::vector<std::string>& noticeLines) {
-  noticeLines.clear();
-  std::string line;
-  for (const std::string& word : NoticeWords(text)) {
-    if (static_cast<int>(word.size()) > width) return false;
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      noticeLines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) noticeLines.push_back(line);
-  return static_cast<int>(noticeLines.size()) <= maxLines;
 }
 
 chtype AcsFor(code_page::LinePiece piece) {
@@ -297,66 +261,29 @@ void TerminalHost::DefineMissingKeys() {
   }
 }
 
+// Pairs are numbered from the look's colours: 1 + background * 16 + foreground (8 for 8 colours);
+// pair 0 is the terminal's default colours.
 void TerminalHost::PrepareColours() {
-  colours_ = ColourMode::None;
+  colours_ = ColourKind::None;
   if (!has_colors() || start_color() == ERR) return;
   if (COLORS >= 16 && COLOR_PAIRS > 1 + 7 * 16 + 15) {
-    colours_ = ColourMode::Sixteen;
+    colours_ = ColourKind::Sixteen;
     for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(PcToCurses[fg & 7] + (fg & 8)), PcToCurses[bg]);
+      for (int fg = 0; fg < 16; ++fg) init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(fg), static_cast<short>(bg));
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // 64 pairs with pair 0 made light grey on black, so that the common 07h needs no pair of its own.
-    colours_ = ColourMode::Eight;
+    colours_ = ColourKind::Eight;
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 8; ++fg)
-        if (int pair = bg * 8 + 7 - fg; pair != 0) init_pair(static_cast<short>(pair), PcToCurses[fg], PcToCurses[bg]);
+        if (int pair = bg * 8 + 7 - fg; pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
   }
 }
 
-bool TerminalHost::TerminalHasColours() const { return colours_ != ColourMode::None; }
+bool TerminalHost::TerminalHasColours() const { return colours_ != ColourKind::None; }
 
 void TerminalHost::ShowAs(const DisplayProfile& profile) {
-  monochromeProfile_ = profile.Monochrome();
-  for (int a = 0; a < 256; ++a) looks_[a] = LookFor(static_cast<uint8_t>(a));
+  looks_ = LooksFor(colours_, profile.Monochrome());
   shownValid_ = false;
-}
-
-TerminalHost::Look TerminalHost::LookFor(uint8_t attribute) const {
-  int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
-  Look look;
-  if (attribute & 0x80) look.Attributes |= A_BLINK;
-  if (monochromeProfile_) {
-    // As a monochrome adapter shows them: blank, reverse, underline, each possibly bright.
-    if ((attribute & 0x77) == 0x00) {
-      look = Look{0, 0, true};
-      return look;
-    }
-    if ((attribute & 0x77) == 0x70)
-      look.Attributes |= A_REVERSE;
-    else if ((attribute & 0x07) == 0x01)
-      look.Attributes |= A_UNDERLINE;
-    if (fg & 8) look.Attributes |= A_BOLD;
-    return look;
-  }
-  switch (colours_) {
-    case ColourMode::Sixteen: look.Pair = static_cast<short>(1 + bg * 16 + fg); break;
-    case ColourMode::Eight:
-      look.Pair = static_cast<short>(bg * 8 + 7 - (fg & 7));
-      if (fg & 8) look.Attributes |= A_BOLD;
-      break;
-    case ColourMode::None:
-      // A colour page on a terminal without colours: anything on a coloured background stands out reversed.
-      if (fg == bg) {
-        look = Look{0, 0, true};
-        return look;
-      }
-      if (bg != 0) look.Attributes |= A_REVERSE;
-      if (fg & 8) look.Attributes |= A_BOLD;
-      break;
-  }
-  return look;
 }
 
 void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
@@ -380,23 +307,29 @@ void TerminalHost::CopyChangedCells(const TextPage& page) {
 
 // Writing the pad's bottom-right cell returns ERR although the character is stored: the ERR is ignored.
 void TerminalHost::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
-  const Look& look = looks_[attribute];
+  const CellLook& look = looks_[attribute];
   if (look.Blank) ch = ' ';
+  attr_t attributes = (look.Bold ? A_BOLD : 0) | (look.Underline ? A_UNDERLINE : 0) | (look.Reverse ? A_REVERSE : 0) |
+                      (look.Blink ? A_BLINK : 0);
+  short pair = 0;
+  if (look.Foreground >= 0 && colours_ == ColourKind::Sixteen) pair = static_cast<short>(1 + look.Background * 16 + look.Foreground);
+  if (look.Foreground >= 0 && colours_ == ColourKind::Eight) pair = static_cast<short>(look.Background * 8 + 7 - look.Foreground);
   if (utf8_) {
     wchar_t text[2] = {static_cast<wchar_t>(code_page::UnicodeFor(ch)), L'\0'};
     cchar_t cell;
-    setcchar(&cell, text, look.Attributes, look.Pair, nullptr);
+    setcchar(&cell, text, attributes, pair, nullptr);
     mvwadd_wch(curses_->Pad, row, column, &cell);
     return;
   }
   code_page::NarrowGlyph glyph = code_page::NarrowFor(ch);
   chtype shown = AcsFor(glyph.Piece);
   if ((shown & A_ALTCHARSET) == 0) shown = static_cast<unsigned char>(glyph.Ascii);  // the terminal lacks the piece
-  mvwaddch(curses_->Pad, row, column, shown | look.Attributes | COLOR_PAIR(look.Pair));
+  mvwaddch(curses_->Pad, row, column, shown | attributes | COLOR_PAIR(pair));
 }
 
 void TerminalHost::Show() {
-  if (!PageFits()) {
+  PageView view = ViewFor(COLS, LINES);
+  if (!view.Fits) {
     ShowSizeNotice();
     return;
   }
@@ -407,15 +340,14 @@ void TerminalHost::Show() {
     touchwin(pad);
     layoutChanged_ = false;
   }
-  int top = (LINES - PageRows) / 2, left = (COLS - PageColumns) / 2;
-  bool cursorShown =
-      cursor_.Visible && cursor_.Row >= 1 && cursor_.Row <= PageRows && cursor_.Column >= 1 && cursor_.Column <= PageColumns;
+  int cursorRow = 0, cursorColumn = 0;
+  bool cursorShown = CursorCell(cursor_, view, cursorRow, cursorColumn);
   leaveok(pad, cursorShown ? FALSE : TRUE);
   if (cursorShown)
     wmove(pad, cursor_.Row - 1, cursor_.Column - 1);
   else
     curs_set(0);
-  pnoutrefresh(pad, 0, 0, top, left, top + PageRows - 1, left + PageColumns - 1);
+  pnoutrefresh(pad, 0, 0, view.Top, view.Left, view.Top + PageRows - 1, view.Left + PageColumns - 1);
   doupdate();
   if (cursorShown) {
     curs_set(1);
@@ -423,41 +355,24 @@ void TerminalHost::Show() {
   }
 }
 
-// The longest notice that fits; on a tiny terminal a short form, which at least names both sizes.
 void TerminalHost::ShowSizeNotice() {
-  std::string width = std::to_string(COLS), height = std::to_string(LINES);
-  const std::string forms[] = {
-      "Cordalune needs 80 x 25; this terminal is " + width + " x " + height + ". Please enlarge it.",
-      "needs 80 x 25, is " + width + " x " + height,
-      "80x25 > " + width + "x" + height,
-  };
-  std::vector<std::string> noticeLines;
-  bool fits = false;
-  for (const std::string& form : forms)
-    if ((fits = WrapNotice(form, COLS, LINES, noticeLines))) break;
-  if (!fits) noticeLines = {forms[2]};  // cut at the right edge: nothing shorter says it
   werase(stdscr);
-  int top = std::max(0, (LINES - static_cast<int>(noticeLines.size())) / 2);
-  for (std::size_t i = 0; i < noticeLines.size(); ++i) {
-    int left = std::max(0, (COLS - static_cast<int>(noticeLines[i].size())) / 2);
-    mvwaddnstr(stdscr, top + static_cast<int>(i), left, noticeLines[i].c_str(), COLS - left);
-  }
+  for (const NoticeLine& line : SizeNotice(COLS, LINES)) mvwaddstr(stdscr, line.Row, line.Column, line.Text.c_str());
   curs_set(0);
   wnoutrefresh(stdscr);
   doupdate();
   layoutChanged_ = true;  // the page is drawn afresh once it fits again
 }
 
-// An underline cursor when it starts in the lower half of the cell, else a block; both blink as on the PC.
 void TerminalHost::ShowCursorShape() {
-  int style = cursor_.StartLine >= cursor_.CellHeight / 2 ? 3 : 1;
+  int style = CursorStyleFor(cursor_);
   if (style == cursorStyle_) return;
   if (cursorStyle_ < 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
   cursorStyle_ = style;
   WriteAll(STDOUT_FILENO, CursorStyleSequence(style));
 }
 
-bool TerminalHost::PageFits() const { return LINES >= PageRows && COLS >= PageColumns; }
+bool TerminalHost::PageFits() const { return ViewFor(COLS, LINES).Fits; }
 
 // While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
 void TerminalHost::Drain(KeyQueue& keys) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/cell_look.h"
 #include "host/key_decoder.h"
 #include "platform/display_profile.h"
 #include "platform/host.h"
@@ -39,19 +40,11 @@ class TerminalHost : public Host {
   void Restore();
 
  private:
-  struct Look {
-    unsigned Attributes = 0;  // curses attr_t
-    short Pair = 0;
-    bool Blank = false;  // the attribute shows no character (monochrome 00h, 08h)
-  };
-  enum class ColourMode { None, Eight, Sixteen };
-
   void ChooseOwnKeyCodes();
   int CursesCodeFor(int ownCode) const;
   int DecoderCodeFor(int cursesCode) const;
   void DefineMissingKeys();
   void PrepareColours();
-  Look LookFor(uint8_t attribute) const;
   void CopyChangedCells(const TextPage& page);
   void DrawCell(int row, int column, uint8_t ch, uint8_t attribute);
   void Show();
@@ -67,9 +60,8 @@ class TerminalHost : public Host {
 
   bool running_ = false;
   bool utf8_ = true;
-  bool monochromeProfile_ = false;
-  ColourMode colours_ = ColourMode::None;
-  std::array<Look, 256> looks_{};
+  ColourKind colours_ = ColourKind::None;
+  LookTable looks_{};
   struct Curses;  // the curses screen and the pad holding the page
   std::unique_ptr<Curses> curses_;
   std::array<uint8_t, TextPage::Size> shown_{};  // the page as last copied into the pad

@@ -1,0 +1,64 @@
+#include "host/size_notice.h"
+
+#include <algorithm>
+
+namespace {
+
+// The words of a notice; a size ("80 x 25") stays one word, since split over two lines it reads as nonsense.
+std::vector<std::string> NoticeWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.find(' ', start), text.size());
+    words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "x" && !joined.empty() && i + 1 < words.size())
+      joined.back() += " x " + words[++i];
+    else
+      joined.push_back(words[i]);
+  }
+  return joined;
+}
+
+}  // namespace
+
+bool WrapNotice(const std::string& text, int width, int maxLines, std::vector<std::string>& noticeLines) {
+  noticeLines.clear();
+  std::string line;
+  for (const std::string& word : NoticeWords(text)) {
+    if (static_cast<int>(word.size()) > width) return false;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      noticeLines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) noticeLines.push_back(line);
+  return static_cast<int>(noticeLines.size()) <= maxLines;
+}
+
+std::vector<NoticeLine> SizeNotice(int width, int height) {
+  if (width < 1 || height < 1) return {};
+  std::string shownWidth = std::to_string(width), shownHeight = std::to_string(height);
+  const std::string forms[] = {
+      "Cordalune needs 80 x 25; this terminal is " + shownWidth + " x " + shownHeight + ". Please enlarge it.",
+      "needs 80 x 25, is " + shownWidth + " x " + shownHeight,
+      "80x25 > " + shownWidth + "x" + shownHeight,
+  };
+  std::vector<std::string> lines;
+  bool fits = false;
+  for (const std::string& form : forms)
+    if ((fits = WrapNotice(form, width, height, lines))) break;
+  if (!fits) lines = {forms[2].substr(0, static_cast<std::size_t>(width))};
+  std::vector<NoticeLine> placed;
+  int top = std::max(0, (height - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    int left = std::max(0, (width - static_cast<int>(lines[i].size())) / 2);
+    placed.push_back({top + static_cast<int>(i), left, lines[i]});
+  }
+  return placed;
+}
