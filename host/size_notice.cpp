@@ -45,7 +45,8 @@ std::vector<NoticeLine> SizeNotice(int width, int height) {
   if (width < 1 || height < 1) return {};
   std::string shownWidth = std::to_string(width), shownHeight = std::to_string(height);
   const std::string forms[] = {
-      "Cordalune needs 80 x 25; this terminal is " + shownWidth + " x " + shownHeight + ". Please enlarge it.",
+      "Cordalune needs 80 x 25; this terminal is " + shownWidth + " x " + shownHeight + ". Please enlarge it. Ctrl+C quits.",
+      "needs 80 x 25, is " + shownWidth + " x " + shownHeight + ". Ctrl+C quits.",
       "needs 80 x 25, is " + shownWidth + " x " + shownHeight,
       "80x25 > " + shownWidth + "x" + shownHeight,
   };
@@ -53,7 +54,7 @@ std::vector<NoticeLine> SizeNotice(int width, int height) {
   bool fits = false;
   for (const std::string& form : forms)
     if ((fits = WrapNotice(form, width, height, lines))) break;
-  if (!fits) lines = {forms[2].substr(0, static_cast<std::size_t>(width))};
+  if (!fits) lines = {forms[3].substr(0, static_cast<std::size_t>(width))};
   std::vector<NoticeLine> placed;
   int top = std::max(0, (height - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -289,6 +289,7 @@ void TerminalHost::ShowAs(const DisplayProfile& profile) {
 void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
   if (!running_) return;
   cursor_ = cursor;
+  page_ = page;
   CopyChangedCells(page);
   Show();
 }
@@ -328,7 +329,9 @@ void TerminalHost::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) 
 }
 
 void TerminalHost::Show() {
-  PageView view = ViewFor(COLS, LINES);
+  PageView view = ViewFor(page_, looks_, COLS, LINES);
+  if (view.Omitted != view_.Omitted) layoutChanged_ = true;
+  view_ = view;
   if (!view.Fits) {
     ShowSizeNotice();
     return;
@@ -347,7 +350,18 @@ void TerminalHost::Show() {
     wmove(pad, cursor_.Row - 1, cursor_.Column - 1);
   else
     curs_set(0);
-  pnoutrefresh(pad, 0, 0, view.Top, view.Left, view.Top + PageRows - 1, view.Left + PageColumns - 1);
+  // The page in one or two bands around the row left out; the band with the cursor goes last, as it places it.
+  struct Band {
+    int First, Last;
+  };
+  Band bands[2] = {{1, PageRows}, {0, -1}};
+  if (view.Omitted != 0) bands[0] = {1, view.Omitted - 1}, bands[1] = {view.Omitted + 1, PageRows};
+  if (cursorShown && cursor_.Row >= bands[0].First && cursor_.Row <= bands[0].Last) std::swap(bands[0], bands[1]);
+  for (const Band& band : bands) {
+    if (band.Last < band.First) continue;
+    int top = view.TerminalRow(band.First);
+    pnoutrefresh(pad, band.First - 1, 0, top, view.Left, top + band.Last - band.First, view.Left + PageColumns - 1);
+  }
   doupdate();
   if (cursorShown) {
     curs_set(1);
@@ -372,8 +386,6 @@ void TerminalHost::ShowCursorShape() {
   WriteAll(STDOUT_FILENO, CursorStyleSequence(style));
 }
 
-bool TerminalHost::PageFits() const { return ViewFor(COLS, LINES).Fits; }
-
 // While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
 void TerminalHost::Drain(KeyQueue& keys) {
   for (;;) {
@@ -388,7 +400,7 @@ void TerminalHost::Drain(KeyQueue& keys) {
       typed = decoder_.Code(DecoderCodeFor(static_cast<int>(ch)));
     else
       typed = decoder_.Character(static_cast<char32_t>(ch));
-    if (PageFits()) typed.AppendTo(keys);
+    if (view_.Fits) typed.AppendTo(keys);
     if (result == ERR) return;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "host/cell_look.h"
 #include "host/key_decoder.h"
+#include "host/page_view.h"
 #include "platform/display_profile.h"
 #include "platform/host.h"
 
@@ -50,7 +51,6 @@ class TerminalHost : public Host {
   void Show();
   void ShowSizeNotice();
   void ShowCursorShape();
-  bool PageFits() const;
   void Drain(KeyQueue& keys);
   void OnResize();
   bool TakeTerminalSize();
@@ -68,6 +68,8 @@ class TerminalHost : public Host {
   bool shownValid_ = false;
   bool layoutChanged_ = true;
   CursorView cursor_;
+  TextPage page_;   // the page last presented, laid out afresh at every frame and resize
+  PageView view_;
   int cursorStyle_ = -1;   // the DECSCUSR shape last sent; -1 none since the terminal had its own
   int ownCodesStart_ = 0;  // the curses code given to key_code::FirstDefined
   KeyDecoder decoder_;

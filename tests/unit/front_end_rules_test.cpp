@@ -75,6 +75,25 @@ TEST(CellLook, TheTableHoldsEveryAttributesLook) {
   for (int a = 0; a < 256; ++a) ASSERT_EQ(looks[a], LookOf(static_cast<uint8_t>(a), ColourKind::Sixteen, false)) << a;
 }
 
+// A page as the reader shows it: text on rows 1 and 25, the rows between blank in light grey on black.
+TextPage BarsPage() {
+  TextPage page;
+  for (int row = 1; row <= TextPage::Rows; ++row)
+    for (int column = 1; column <= TextPage::Columns; ++column) {
+      bool bar = row == 1 || row == TextPage::Rows;
+      page.Write(TextPage::Offset(column, row), bar ? 'B' : ' ');
+      page.Write(TextPage::Offset(column, row) + 1, bar ? 0x70 : 0x07);
+    }
+  return page;
+}
+
+void Fill(TextPage& page, int row, int fromColumn, int toColumn, uint8_t ch, uint8_t attribute) {
+  for (int column = fromColumn; column <= toColumn; ++column) {
+    page.Write(TextPage::Offset(column, row), ch);
+    page.Write(TextPage::Offset(column, row) + 1, attribute);
+  }
+}
+
 TEST(PageView, ThePageStandsCentredWhereItFits) {
   struct Case {
     int Width, Height;
@@ -82,18 +101,71 @@ TEST(PageView, ThePageStandsCentredWhereItFits) {
     int Top, Left;
   } cases[] = {
       {80, 25, true, 0, 0}, {81, 26, true, 0, 0}, {100, 30, true, 2, 10}, {200, 60, true, 17, 60},
-      {79, 25, false, 0, 0}, {80, 23, false, 0, 0}, {1, 1, false, 0, 0},
+      {79, 25, false, 0, 0}, {80, 23, false, 0, 0}, {79, 24, false, 0, 0}, {1, 1, false, 0, 0},
   };
+  TextPage page = BarsPage();
+  LookTable looks = LooksFor(ColourKind::Sixteen, false);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
-    PageView view = ViewFor(c.Width, c.Height);
+    PageView view = ViewFor(page, looks, c.Width, c.Height);
     EXPECT_EQ(view.Fits, c.Fits);
     if (!c.Fits) continue;
+    EXPECT_EQ(view.Omitted, 0);
     EXPECT_EQ(view.Top, c.Top);
     EXPECT_EQ(view.Left, c.Left);
-    EXPECT_EQ(view.TerminalRow(1), c.Top);
-    EXPECT_EQ(view.TerminalRow(25), c.Top + 24);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(view.TerminalRow(row), c.Top + row - 1);
     EXPECT_EQ(view.TerminalRow(26), -1);
+  }
+}
+
+// On 24 rows: row 24 left out when it shows as blanks on one background, else row 2, else the notice.
+TEST(PageView, On24RowsOneBlankRowIsLeftOut) {
+  struct Case {
+    const char* What;
+    ColourKind Colours;
+    bool Monochrome;
+    void (*Change)(TextPage&);
+    int Omitted;  // -1: the notice
+  } cases[] = {
+      {"both blank", ColourKind::Sixteen, false, [](TextPage&) {}, 24},
+      {"a character on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 40, 40, '.', 0x07); }, 2},
+      {"a frame on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 9, 70, 0xC4, 0x07); }, 2},
+      {"a highlighted blank on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 80, 80, ' ', 0x70); }, 2},
+      {"a panel's colour on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 9, 70, ' ', 0x1F); }, 2},
+      {"24 all one colour", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 1, 80, ' ', 0x1F); }, 24},
+      {"24 of 00h and FFh", ColourKind::Sixteen, false,
+       [](TextPage& p) { Fill(p, 24, 1, 40, 0x00, 0x07), Fill(p, 24, 41, 80, 0xFF, 0x07); }, 24},
+      {"text on 24 and 2", ColourKind::Sixteen, false,
+       [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x07); }, -1},
+      {"text on 24, blank text on 2", ColourKind::Sixteen, false,
+       [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x11); }, -1},
+      {"blank 8-colour grey beside black", ColourKind::Eight, false, [](TextPage& p) { Fill(p, 24, 1, 1, ' ', 0x00); }, 2},
+      {"monochrome: hidden text", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 1, 80, 'x', 0x00); }, 24},
+      {"monochrome: hidden text beside grey", ColourKind::Sixteen, true,
+       [](TextPage& p) { Fill(p, 24, 1, 40, 'x', 0x08), Fill(p, 24, 41, 80, ' ', 0x17); }, 24},
+      {"monochrome: an underlined blank", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 5, 5, ' ', 0x01); }, 2},
+      {"monochrome: a reversed blank", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 5, 5, ' ', 0x70); }, 2},
+      {"monochrome: 24 all reversed", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 1, 80, ' ', 0x70); }, 24},
+      {"no colours: colour on itself", ColourKind::None, false,
+       [](TextPage& p) { Fill(p, 24, 1, 40, 'x', 0x11), Fill(p, 24, 41, 80, 'y', 0x44); }, 24},
+      {"no colours: a reversed blank", ColourKind::None, false, [](TextPage& p) { Fill(p, 24, 5, 5, ' ', 0x17); }, 2},
+      {"16 colours: the same colour written on itself", ColourKind::Sixteen, false,
+       [](TextPage& p) { Fill(p, 24, 5, 5, 'x', 0x11); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TextPage page = BarsPage();
+    c.Change(page);
+    PageView view = ViewFor(page, LooksFor(c.Colours, c.Monochrome), 100, 24);
+    ASSERT_EQ(view.Fits, c.Omitted > 0);
+    if (!view.Fits) continue;
+    EXPECT_EQ(view.Omitted, c.Omitted);
+    EXPECT_EQ(view.Top, 0);
+    EXPECT_EQ(view.Left, 10);
+    for (int row = 1; row <= 25; ++row) {
+      int expected = row == c.Omitted ? -1 : row < c.Omitted ? row - 1 : row - 2;
+      EXPECT_EQ(view.TerminalRow(row), expected) << "page row " << row;
+    }
   }
 }
 
@@ -115,23 +187,32 @@ TEST(PageView, TheCursorIsAnUnderlineWhenItStartsInTheLowerHalfElseABlock) {
 }
 
 TEST(PageView, TheCursorShowsOnlyOnItsCellOfAShownRow) {
-  PageView view = ViewFor(100, 30);
+  TextPage page = BarsPage();
+  LookTable looks = LooksFor(ColourKind::Sixteen, false);
+  PageView centred = ViewFor(page, looks, 100, 30), short24 = ViewFor(page, looks, 80, 24);
+  TextPage busy = page;
+  Fill(busy, 24, 1, 1, 'x', 0x07);
+  PageView short2 = ViewFor(busy, looks, 80, 24);
   struct Case {
+    const PageView* View;
     int Column, Row;
     bool Visible, Shown;
     int TerminalRow, TerminalColumn;
   } cases[] = {
-      {1, 1, true, true, 2, 10}, {80, 25, true, true, 26, 89}, {14, 25, true, true, 26, 23}, {14, 25, false, false, 0, 0},
-      {0, 5, true, false, 0, 0}, {81, 5, true, false, 0, 0}, {5, 0, true, false, 0, 0}, {5, 26, true, false, 0, 0},
+      {&centred, 1, 1, true, true, 2, 10}, {&centred, 80, 25, true, true, 26, 89}, {&centred, 14, 25, true, true, 26, 23},
+      {&centred, 14, 25, false, false, 0, 0}, {&centred, 0, 5, true, false, 0, 0}, {&centred, 81, 5, true, false, 0, 0},
+      {&centred, 5, 0, true, false, 0, 0}, {&centred, 5, 26, true, false, 0, 0},
+      {&short24, 14, 25, true, true, 23, 13}, {&short24, 14, 24, true, false, 0, 0}, {&short24, 14, 23, true, true, 22, 13},
+      {&short2, 14, 2, true, false, 0, 0}, {&short2, 14, 3, true, true, 1, 13}, {&short2, 14, 1, true, true, 0, 13},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.Column) + "," + std::to_string(c.Row));
+    SCOPED_TRACE(std::to_string(c.Column) + "," + std::to_string(c.Row) + " omitting " + std::to_string(c.View->Omitted));
     CursorView cursor;
     cursor.Column = c.Column;
     cursor.Row = c.Row;
     cursor.Visible = c.Visible;
     int row = -7, column = -7;
-    ASSERT_EQ(CursorCell(cursor, view, row, column), c.Shown);
+    ASSERT_EQ(CursorCell(cursor, *c.View, row, column), c.Shown);
     if (!c.Shown) continue;
     EXPECT_EQ(row, c.TerminalRow);
     EXPECT_EQ(column, c.TerminalColumn);
@@ -149,9 +230,11 @@ TEST(SizeNotice, TheLongestFormThatFitsWrappedWithTheSizeKeptWhole) {
     int Width, Height;
     std::vector<std::string> Lines;
   } cases[] = {
-      {79, 25, {"Cordalune needs 80 x 25; this terminal is 79 x 25. Please enlarge it."}},
-      {30, 10, {"Cordalune needs 80 x 25; this", "terminal is 30 x 10. Please", "enlarge it."}},
-      {20, 4, {"Cordalune needs", "80 x 25; this", "terminal is 20 x 4.", "Please enlarge it."}},
+      {79, 25, {"Cordalune needs 80 x 25; this terminal is 79 x 25. Please enlarge it. Ctrl+C", "quits."}},
+      {100, 23, {"Cordalune needs 80 x 25; this terminal is 100 x 23. Please enlarge it. Ctrl+C quits."}},
+      {30, 10, {"Cordalune needs 80 x 25; this", "terminal is 30 x 10. Please", "enlarge it. Ctrl+C quits."}},
+      {20, 5, {"Cordalune needs", "80 x 25; this", "terminal is 20 x 5.", "Please enlarge it.", "Ctrl+C quits."}},
+      {20, 4, {"needs 80 x 25, is", "20 x 4. Ctrl+C", "quits."}},
       {20, 2, {"needs 80 x 25, is", "20 x 2"}},
       {12, 2, {"80x25 > 12x2"}},
   };
