@@ -44,17 +44,27 @@ bool WrapNotice(const std::string& text, int width, int maxLines, std::vector<st
 std::vector<NoticeLine> SizeNotice(int width, int height) {
   if (width < 1 || height < 1) return {};
   std::string shownWidth = std::to_string(width), shownHeight = std::to_string(height);
+  std::string size = shownWidth + "x" + shownHeight;
+  // From the whole notice down to the current size alone, which comes first once the forms get short.
   const std::string forms[] = {
       "Cordalune needs 80 x 25; this terminal is " + shownWidth + " x " + shownHeight + ". Please enlarge it. Ctrl+C quits.",
       "needs 80 x 25, is " + shownWidth + " x " + shownHeight + ". Ctrl+C quits.",
       "needs 80 x 25, is " + shownWidth + " x " + shownHeight,
-      "80x25 > " + shownWidth + "x" + shownHeight,
+      size + ", needs 80x25",
+      size + " < 80x25",
+      size + "!",
+      size,
   };
   std::vector<std::string> lines;
   bool fits = false;
   for (const std::string& form : forms)
     if ((fits = WrapNotice(form, width, height, lines))) break;
-  if (!fits) lines = {forms[3].substr(0, static_cast<std::size_t>(width))};
+  if (!fits) {
+    // Narrower than the size itself: as much of it as the terminal holds, broken into its rows.
+    lines.clear();
+    for (std::size_t at = 0; at < size.size() && static_cast<int>(lines.size()) < height; at += static_cast<std::size_t>(width))
+      lines.push_back(size.substr(at, static_cast<std::size_t>(width)));
+  }
   std::vector<NoticeLine> placed;
   int top = std::max(0, (height - static_cast<int>(lines.size())) / 2);
   for (std::size_t i = 0; i < lines.size(); ++i) {

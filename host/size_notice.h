@@ -1,5 +1,5 @@
 // What the terminal shows when the page does not fit: the longest form of the notice that fits,
-// wrapped into lines and centred. Rows and columns are 0-based on the terminal. No curses here.
+// wrapped into lines and centred; on a tiny terminal down to the current size, or as much of it as fits. Rows and columns are 0-based on the terminal. No curses here.
 #pragma once
 
 #include <string>

@@ -236,7 +236,19 @@ TEST(SizeNotice, TheLongestFormThatFitsWrappedWithTheSizeKeptWhole) {
       {20, 5, {"Cordalune needs", "80 x 25; this", "terminal is 20 x 5.", "Please enlarge it.", "Ctrl+C quits."}},
       {20, 4, {"needs 80 x 25, is", "20 x 4. Ctrl+C", "quits."}},
       {20, 2, {"needs 80 x 25, is", "20 x 2"}},
-      {12, 2, {"80x25 > 12x2"}},
+      {20, 1, {"20x1, needs 80x25"}},
+      {9, 2, {"9x2 <", "80x25"}},
+      {12, 1, {"12x1 < 80x25"}},
+      {11, 1, {"11x1!"}},
+      {4, 1, {"4x1!"}},
+      {3, 1, {"3x1"}},
+      {3, 9, {"3x9"}},
+      {4, 9, {"4x9!"}},
+      {2, 30, {"2x", "30"}},
+      {2, 1, {"2x"}},
+      {1, 1, {"1"}},
+      {1, 3, {"1", "x", "3"}},
+      {1, 30, {"1", "x", "3", "0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
