@@ -73,6 +73,8 @@ class KeyDecoder {
   // terminal types that send ESC [ 1 ; 2 P for Shift+F1 number them; elsewhere they mean other keys.
   void SetModifiedFunctionsNumbered(bool numbered) { modifiedFunctionsNumbered_ = numbered; }
   bool EscapeHeld() const { return state_ != State::Idle; }
+  // Whether the terminal has answered that it holds frames between CSI ? 2026 h and l.
+  bool SynchronizedOutputReported() const { return synchronizedOutputReported_; }
 
  private:
   enum class State { Idle, Escape, Introduced, Collecting };
@@ -86,4 +88,5 @@ class KeyDecoder {
   int bodyLength_ = 0;
   bool bodyOverflow_ = false;
   bool modifiedFunctionsNumbered_ = true;
+  bool synchronizedOutputReported_ = false;
 };
