@@ -4,6 +4,7 @@
 #include "host/terminal_host.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,10 +20,12 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "host/cell_look.h"
 #include "host/code_page.h"
+#include "host/frame_writer.h"
 #include "host/page_view.h"
 #include "host/size_notice.h"
 #include "host/terminal_signals.h"
@@ -55,6 +58,8 @@ constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
 
 // Shared with the exit hook, so plain globals: there is only one terminal.
 termios SavedTermios;
+termios ProgramTermios;  // ours, given back after a stop
+std::string KeypadOn;
 TerminalHost* ActiveHost = nullptr;
 std::string FinalScreenText;  // what leaves the terminal cleared, normal colours, cursor visible top left
 // What a crash sends: the second also gives the cursor back its own shape, once we have changed it.
@@ -82,46 +87,19 @@ std::string Capability(const char* name, const char* fallback) {
   return text;
 }
 
+// A parameterised capability as a function of its parameters; empty where the terminal lacks it.
+std::function<std::string(int)> OneParameter(const char* name) {
+  std::string text = Capability(name, "");
+  if (text.empty()) return {};
+  return [text](int n) { return std::string(tiparm(text.c_str(), n)); };
+}
+
 // The DECSCUSR sequence for a cursor style, through terminfo's Ss where the terminal has it.
 // Style 0 is the terminal's own default, which the user may have chosen; terminfo's Se assumes a block.
 std::string CursorStyleSequence(int style) {
   const char* ss = tigetstr("Ss");
   if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return tiparm(ss, style);
   return "\033[" + std::to_string(style) + " q";
-}
-
-chtype AcsFor(code_page::LinePiece piece) {
-  using enum code_page::LinePiece;
-  switch (piece) {
-    case HLine: return ACS_HLINE;
-    case VLine: return ACS_VLINE;
-    case UpperLeft: return ACS_ULCORNER;
-    case UpperRight: return ACS_URCORNER;
-    case LowerLeft: return ACS_LLCORNER;
-    case LowerRight: return ACS_LRCORNER;
-    case LeftTee: return ACS_LTEE;
-    case RightTee: return ACS_RTEE;
-    case TopTee: return ACS_TTEE;
-    case BottomTee: return ACS_BTEE;
-    case Plus: return ACS_PLUS;
-    case Board: return ACS_BOARD;
-    case CheckerBoard: return ACS_CKBOARD;
-    case Block: return ACS_BLOCK;
-    case UpArrow: return ACS_UARROW;
-    case DownArrow: return ACS_DARROW;
-    case LeftArrow: return ACS_LARROW;
-    case RightArrow: return ACS_RARROW;
-    case Diamond: return ACS_DIAMOND;
-    case Degree: return ACS_DEGREE;
-    case PlusMinus: return ACS_PLMINUS;
-    case Bullet: return ACS_BULLET;
-    case LessEqual: return ACS_LEQUAL;
-    case GreaterEqual: return ACS_GEQUAL;
-    case Pi: return ACS_PI;
-    case Sterling: return ACS_STERLING;
-    case None: break;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -156,12 +134,29 @@ bool TerminalHost::Start(std::string& problem) {
     return false;
   }
   ::tcgetattr(STDIN_FILENO, &SavedTermios);
-  curses_->Screen = newterm(nullptr, stdout, stdin);
+  // Curses only reads keys: the frames are ours. It gets a descriptor of its own that is the null device
+  // while newterm runs, so that what newterm sends to set the terminal up goes nowhere, and the terminal
+  // after, for its mode and size calls. Not descriptor 1, which setupterm would trade for standard error.
+  int nullDevice = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int cursesOutput = nullDevice < 0 ? -1 : ::fcntl(nullDevice, F_DUPFD_CLOEXEC, 3);
+  if (nullDevice >= 0) ::close(nullDevice);
+  FILE* cursesFile = cursesOutput < 0 ? nullptr : ::fdopen(cursesOutput, "w");
+  if (cursesFile == nullptr) {
+    problem = std::string("cannot open the null device: ") + std::strerror(errno);
+    return false;
+  }
+  curses_->Screen = newterm(nullptr, cursesFile, stdin);
+  ::dup3(STDOUT_FILENO, cursesOutput, O_CLOEXEC);
   if (curses_->Screen == nullptr) {
+    std::fclose(cursesFile);
     problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
     return false;
   }
   set_term(curses_->Screen);
+  // Newterm could not read the modes from the null device.
+  def_shell_mode();
+  def_prog_mode();
+  TakeTerminalSize();
   running_ = true;
   ActiveHost = this;
   static bool exitHookRegistered = false;
@@ -178,11 +173,15 @@ bool TerminalHost::Start(std::string& problem) {
   // cbreak leaves flow control on: Ctrl+S would freeze the screen and Ctrl+S/Ctrl+Q never arrive.
   // Set after curses' own mode calls, which would put it back, and saved as curses' mode for after a stop.
   termios modes{};
+  // The terminal's own echo and line translations are off too, as newterm would have set them on the terminal.
   if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   def_prog_mode();
+  ::tcgetattr(STDIN_FILENO, &ProgramTermios);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
   curses_->Pad = newpad(PageRows, PageColumns);
   keypad(curses_->Pad, TRUE);
@@ -193,12 +192,18 @@ bool TerminalHost::Start(std::string& problem) {
                                         std::strcmp(kf13, "\033[1;2P") == 0);
   ChooseOwnKeyCodes();
   DefineMissingKeys();
+  // Curses only reads keys here: frames are written by us, so it must not send the keypad mode itself.
+  KeypadOn = Capability("smkx", "");
+  keypad_xmit = nullptr;
+  keypad_local = nullptr;
   PrepareColours();
+  PrepareFrames();
   ShowAs(profiles::Vga());
 
   FinalScreenText = Capability("sgr0", "\033[m") + Capability("op", "") + Capability("clear", "\033[H\033[2J") +
                     Capability("cnorm", "\033[?25h");
-  std::string leave = Capability("cnorm", "\033[?25h") + Capability("rmkx", "") + Capability("rmcup", "");
+  std::string leave = Capability("cnorm", "\033[?25h") + (KeypadOn.empty() ? "" : Capability("rmkx", "")) +
+                      Capability("rmcup", "");
   CrashText = Capability("sgr0", "\033[m") + leave;
   CrashTextWithShape = Capability("sgr0", "\033[m") + CursorStyleSequence(0) + leave;
   terminal_signals::ArmCrashRestore(SavedTermios, CrashText);
@@ -261,129 +266,75 @@ void TerminalHost::DefineMissingKeys() {
   }
 }
 
-// Pairs are numbered from the look's colours: 1 + background * 16 + foreground (8 for 8 colours);
-// pair 0 is the terminal's default colours.
+// Colours are sent by number (setaf/setab), so no colour pairs are needed.
 void TerminalHost::PrepareColours() {
   colours_ = ColourKind::None;
-  if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 1 + 7 * 16 + 15) {
+  if (Capability("setaf", "").empty() || Capability("setab", "").empty()) return;
+  int colours = tigetnum("colors"), pairs = tigetnum("pairs");
+  if (colours >= 16 && pairs > 1 + 7 * 16 + 15)
     colours_ = ColourKind::Sixteen;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg) init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(fg), static_cast<short>(bg));
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+  else if (colours >= 8 && pairs >= 64)
     colours_ = ColourKind::Eight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg)
-        if (int pair = bg * 8 + 7 - fg; pair != 0) init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+}
+
+void TerminalHost::PrepareFrames() {
+  TerminalStrings strings;
+  std::string cup = Capability("cup", "");
+  strings.MoveTo = [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
+  strings.Right = OneParameter("cuf");
+  strings.EraseCharacters = OneParameter("ech");
+  strings.ClearScreen = Capability("clear", "\033[H\033[2J");
+  strings.BackColourErase = tigetflag("bce") > 0;
+  strings.Reset = Capability("sgr0", "\033[m");
+  strings.Bold = Capability("bold", "");
+  strings.Underline = Capability("smul", "");
+  strings.Reverse = Capability("rev", "");
+  strings.Blink = Capability("blink", "");
+  if (colours_ != ColourKind::None) {
+    strings.Foreground = OneParameter("setaf");
+    strings.Background = OneParameter("setab");
   }
+  strings.HideCursor = Capability("civis", "");
+  strings.ShowCursor = Capability("cnorm", "");
+  strings.CursorStyle = CursorStyleSequence;
+  strings.AltCharsetOn = Capability("smacs", "");
+  strings.AltCharsetOff = Capability("rmacs", "");
+  strings.LastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  // Synchronized output: named by terminfo, or else switched on once the terminal answers our query.
+  std::string sync = Capability("Sync", "");
+  syncNamed_ = !sync.empty();
+  strings.SyncBegin = syncNamed_ ? tiparm(sync.c_str(), 1) : "\033[?2026h";
+  strings.SyncEnd = syncNamed_ ? tiparm(sync.c_str(), 2) : "\033[?2026l";
+  writer_ = std::make_unique<FrameWriter>(std::move(strings), GlyphsFor(utf8_, Capability("acsc", "")));
+  enterText_ = Capability("smcup", "") + KeypadOn;
+  pendingText_ = enterText_ + (syncNamed_ ? "" : "\033[?2026$p");
 }
 
 bool TerminalHost::TerminalHasColours() const { return colours_ != ColourKind::None; }
 
 void TerminalHost::ShowAs(const DisplayProfile& profile) {
   looks_ = LooksFor(colours_, profile.Monochrome());
-  shownValid_ = false;
+  if (writer_) writer_->SetLooks(looks_);
 }
 
 void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
   if (!running_) return;
   cursor_ = cursor;
   page_ = page;
-  CopyChangedCells(page);
   Show();
 }
 
-void TerminalHost::CopyChangedCells(const TextPage& page) {
-  const auto& bytes = page.Bytes();
-  for (int cell = 0; cell < PageRows * PageColumns; ++cell) {
-    uint8_t ch = bytes[cell * 2], attribute = bytes[cell * 2 + 1];
-    if (shownValid_ && shown_[cell * 2] == ch && shown_[cell * 2 + 1] == attribute) continue;
-    shown_[cell * 2] = ch;
-    shown_[cell * 2 + 1] = attribute;
-    DrawCell(cell / PageColumns, cell % PageColumns, ch, attribute);
-  }
-  shownValid_ = true;
-}
-
-// Writing the pad's bottom-right cell returns ERR although the character is stored: the ERR is ignored.
-void TerminalHost::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
-  const CellLook& look = looks_[attribute];
-  if (look.Blank) ch = ' ';
-  attr_t attributes = (look.Bold ? A_BOLD : 0) | (look.Underline ? A_UNDERLINE : 0) | (look.Reverse ? A_REVERSE : 0) |
-                      (look.Blink ? A_BLINK : 0);
-  short pair = 0;
-  if (look.Foreground >= 0 && colours_ == ColourKind::Sixteen) pair = static_cast<short>(1 + look.Background * 16 + look.Foreground);
-  if (look.Foreground >= 0 && colours_ == ColourKind::Eight) pair = static_cast<short>(look.Background * 8 + 7 - look.Foreground);
-  if (utf8_) {
-    wchar_t text[2] = {static_cast<wchar_t>(code_page::UnicodeFor(ch)), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, attributes, pair, nullptr);
-    mvwadd_wch(curses_->Pad, row, column, &cell);
-    return;
-  }
-  code_page::NarrowGlyph glyph = code_page::NarrowFor(ch);
-  chtype shown = AcsFor(glyph.Piece);
-  if ((shown & A_ALTCHARSET) == 0) shown = static_cast<unsigned char>(glyph.Ascii);  // the terminal lacks the piece
-  mvwaddch(curses_->Pad, row, column, shown | attributes | COLOR_PAIR(pair));
-}
-
+// One frame, in one write, with whatever must go before it (entering the full screen).
 void TerminalHost::Show() {
-  PageView view = ViewFor(page_, looks_, COLS, LINES);
-  if (view.Omitted != view_.Omitted) layoutChanged_ = true;
-  view_ = view;
-  if (!view.Fits) {
-    ShowSizeNotice();
-    return;
-  }
-  WINDOW* pad = curses_->Pad;
-  if (layoutChanged_) {
-    werase(stdscr);
-    wnoutrefresh(stdscr);
-    touchwin(pad);
-    layoutChanged_ = false;
-  }
-  int cursorRow = 0, cursorColumn = 0;
-  bool cursorShown = CursorCell(cursor_, view, cursorRow, cursorColumn);
-  leaveok(pad, cursorShown ? FALSE : TRUE);
-  if (cursorShown)
-    wmove(pad, cursor_.Row - 1, cursor_.Column - 1);
-  else
-    curs_set(0);
-  // The page in one or two bands around the row left out; the band with the cursor goes last, as it places it.
-  struct Band {
-    int First, Last;
-  };
-  Band bands[2] = {{1, PageRows}, {0, -1}};
-  if (view.Omitted != 0) bands[0] = {1, view.Omitted - 1}, bands[1] = {view.Omitted + 1, PageRows};
-  if (cursorShown && cursor_.Row >= bands[0].First && cursor_.Row <= bands[0].Last) std::swap(bands[0], bands[1]);
-  for (const Band& band : bands) {
-    if (band.Last < band.First) continue;
-    int top = view.TerminalRow(band.First);
-    pnoutrefresh(pad, band.First - 1, 0, top, view.Left, top + band.Last - band.First, view.Left + PageColumns - 1);
-  }
-  doupdate();
-  if (cursorShown) {
-    curs_set(1);
-    ShowCursorShape();
-  }
-}
-
-void TerminalHost::ShowSizeNotice() {
-  werase(stdscr);
-  for (const NoticeLine& line : SizeNotice(COLS, LINES)) mvwaddstr(stdscr, line.Row, line.Column, line.Text.c_str());
-  curs_set(0);
-  wnoutrefresh(stdscr);
-  doupdate();
-  layoutChanged_ = true;  // the page is drawn afresh once it fits again
-}
-
-void TerminalHost::ShowCursorShape() {
-  int style = CursorStyleFor(cursor_);
-  if (style == cursorStyle_) return;
-  if (cursorStyle_ < 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
-  cursorStyle_ = style;
-  WriteAll(STDOUT_FILENO, CursorStyleSequence(style));
+  view_ = ViewFor(page_, looks_, COLS, LINES);
+  writer_->SetSynchronized(syncNamed_ || decoder_.SynchronizedOutputReported());
+  int styleBefore = writer_->CursorStyleSent();
+  std::string frame = pendingText_ + (view_.Fits ? writer_->Frame(page_, view_, cursor_, COLS, LINES)
+                                                 : writer_->Notice(SizeNotice(COLS, LINES)));
+  pendingText_.clear();
+  if (frame.empty()) return;
+  if (styleBefore < 0 && writer_->CursorStyleSent() >= 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
+  WriteAll(STDOUT_FILENO, frame);
 }
 
 // While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
@@ -407,8 +358,7 @@ void TerminalHost::Drain(KeyQueue& keys) {
 
 // curses has already taken the new size; the whole screen is sent again so nothing stale stays.
 void TerminalHost::OnResize() {
-  layoutChanged_ = true;
-  clearok(curscr, TRUE);
+  writer_->Invalidate();
   Show();
 }
 
@@ -417,7 +367,7 @@ bool TerminalHost::TakeTerminalSize() {
   winsize size{};
   if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
   if (size.ws_row == LINES && size.ws_col == COLS) return false;
-  resizeterm(size.ws_row, size.ws_col);
+  resize_term(size.ws_row, size.ws_col);  // not resizeterm, which would queue a KEY_RESIZE as well
   return true;
 }
 
@@ -434,8 +384,8 @@ void TerminalHost::ActOnSignal() {
 // Ctrl+Z: the shell gets the terminal as it was, cursor shape included; on fg the whole screen is sent again,
 // since the shell has written over it, and the cursor shape is sent afresh.
 void TerminalHost::Stop() {
-  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, CursorStyleSequence(0));
-  cursorStyle_ = -1;
+  WriteAll(STDOUT_FILENO, LeaveText());
+  writer_->ForgetCursor();
   terminal_signals::ArmCrashRestore(SavedTermios, CrashText);
   // A wrapper script in the same job stops at once and the shell takes the terminal: SIGTTOU held lets
   // the modes be given back from the background instead of stopping us with the terminal still raw.
@@ -443,11 +393,18 @@ void TerminalHost::Stop() {
   sigemptyset(&backgroundWrites);
   sigaddset(&backgroundWrites, SIGTTOU);
   pthread_sigmask(SIG_BLOCK, &backgroundWrites, &before);
-  endwin();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedTermios);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   terminal_signals::StopUntilContinued();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &ProgramTermios);
+  pendingText_ = enterText_;
   TakeTerminalSize();
   OnResize();
+}
+
+// What gives the terminal back: its own cursor shape, attributes off, cursor shown, keypad and screen as they were.
+std::string TerminalHost::LeaveText() const {
+  return (writer_->CursorStyleSent() >= 0 ? CursorStyleSequence(0) : std::string()) + CrashText;
 }
 
 void TerminalHost::WaitForInput(KeyQueue& keys) {
@@ -472,7 +429,6 @@ void TerminalHost::PollInput(KeyQueue& keys) {
 
 void TerminalHost::Pause(unsigned milliseconds) {
   if (!running_) return;
-  doupdate();
   terminal_signals::Held held;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
@@ -489,11 +445,8 @@ void TerminalHost::Restore() {
   if (!running_) return;
   running_ = false;
   terminal_signals::DisarmCrashRestore();
-  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, CursorStyleSequence(0));
-  curs_set(1);
-  endwin();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedTermios);
-  WriteAll(STDOUT_FILENO, FinalScreenText);
+  WriteAll(STDOUT_FILENO, LeaveText() + FinalScreenText);
 }
 
 void TerminalHost::Terminate(int exitCode, std::string_view message) {

@@ -1,4 +1,4 @@
-// The terminal front end: shows the PC's 80 x 25 page on the user's terminal through ncursesw,
+// The terminal front end: shows the PC's 80 x 25 page on the user's terminal, one write per frame,
 // centred when the terminal is larger, with a notice when it is smaller, and feeds typed keys to the PC.
 // Page positions are 1-based as the PC gives them; curses rows and columns are 0-based.
 // Curses stays inside terminal_host.cpp: this header can be included anywhere.
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/cell_look.h"
+#include "host/frame_writer.h"
 #include "host/key_decoder.h"
 #include "host/page_view.h"
 #include "platform/display_profile.h"
@@ -46,11 +47,9 @@ class TerminalHost : public Host {
   int DecoderCodeFor(int cursesCode) const;
   void DefineMissingKeys();
   void PrepareColours();
-  void CopyChangedCells(const TextPage& page);
-  void DrawCell(int row, int column, uint8_t ch, uint8_t attribute);
+  void PrepareFrames();
   void Show();
-  void ShowSizeNotice();
-  void ShowCursorShape();
+  std::string LeaveText() const;
   void Drain(KeyQueue& keys);
   void OnResize();
   bool TakeTerminalSize();
@@ -64,13 +63,13 @@ class TerminalHost : public Host {
   LookTable looks_{};
   struct Curses;  // the curses screen and the pad holding the page
   std::unique_ptr<Curses> curses_;
-  std::array<uint8_t, TextPage::Size> shown_{};  // the page as last copied into the pad
-  bool shownValid_ = false;
-  bool layoutChanged_ = true;
+  std::unique_ptr<FrameWriter> writer_;
+  bool syncNamed_ = false;    // terminfo names synchronized output
+  std::string enterText_;     // the full screen and keypad mode, sent before the first frame and after a stop
+  std::string pendingText_;   // what goes before the next frame
   CursorView cursor_;
   TextPage page_;   // the page last presented, laid out afresh at every frame and resize
   PageView view_;
-  int cursorStyle_ = -1;   // the DECSCUSR shape last sent; -1 none since the terminal had its own
   int ownCodesStart_ = 0;  // the curses code given to key_code::FirstDefined
   KeyDecoder decoder_;
 };
