@@ -88,7 +88,9 @@ GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
   return glyphs;
 }
 
-FrameWriter::FrameWriter(TerminalStrings strings, GlyphTable glyphs) : strings_(std::move(strings)), glyphs_(std::move(glyphs)) {}
+FrameWriter::FrameWriter(TerminalStrings strings, GlyphTable glyphs) : strings_(std::move(strings)), glyphs_(std::move(glyphs)) {
+  for (const Glyph& glyph : glyphs_) usesAlternate_ = usesAlternate_ || glyph.Alternate;
+}
 
 void FrameWriter::SetLooks(const LookTable& looks) {
   looks_ = looks;
@@ -152,7 +154,7 @@ void FrameWriter::Put(std::string& out, uint8_t ch, const CellLook& look) {
   SetPen(out, look);
   const Glyph& glyph = look.Blank ? glyphs_[0x20] : glyphs_[ch];
   Charset wanted = glyph.Alternate ? Charset::Alternate : Charset::Normal;
-  if (charset_ != wanted && (glyph.Alternate || !strings_.AltCharsetOff.empty())) {
+  if (usesAlternate_ && charset_ != wanted && (glyph.Alternate || !strings_.AltCharsetOff.empty())) {
     out += glyph.Alternate ? strings_.AltCharsetOn : strings_.AltCharsetOff;
     charset_ = wanted;
   }

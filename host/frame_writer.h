@@ -88,6 +88,7 @@ class FrameWriter {
   bool noticeShown_ = false;
   Pen pen_;
   Charset charset_ = Charset::Unknown;
+  bool usesAlternate_ = false;  // some glyph needs the alternate set: only then is it switched
   int cursorRow_ = -1, cursorColumn_ = -1;  // -1: not known
   int cursorVisible_ = -1;                  // -1: not known
   int cursorStyle_ = -1;
