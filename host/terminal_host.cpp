@@ -112,13 +112,15 @@ TerminalHost::~TerminalHost() {
 }
 
 bool TerminalHost::Start(std::string& problem) {
-  std::setlocale(LC_ALL, "");
+  // Only the character set matters here; the other categories would cost a file each to load.
+  std::setlocale(LC_CTYPE, "");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     problem = "TERM is not set; set it to the type of your terminal";
     return false;
   }
-  // A type that cannot place the cursor (dumb) would scroll the page into garbage: asked before curses starts.
+  // A type that cannot place the cursor (dumb) would scroll the page into garbage: asked before curses starts,
+  // since newterm leaks when it fails.
   int found = 0;
   if (setupterm(term, STDOUT_FILENO, &found) != OK) {
     problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
@@ -145,14 +147,35 @@ bool TerminalHost::Start(std::string& problem) {
     problem = std::string("cannot open the null device: ") + std::strerror(errno);
     return false;
   }
+  // Nor does it need screens the size of the terminal: one cell each, through the size it takes from the
+  // environment, which is given back at once.
+  const char* names[] = {"LINES", "COLUMNS"};
+  std::string before[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* value = std::getenv(names[i]);
+    had[i] = value != nullptr;
+    if (had[i]) before[i] = value;
+    ::setenv(names[i], "1", 1);
+  }
   curses_->Screen = newterm(nullptr, cursesFile, stdin);
+  for (int i = 0; i < 2; ++i) had[i] ? ::setenv(names[i], before[i].c_str(), 1) : ::unsetenv(names[i]);
+  if (curses_->Screen != nullptr) {
+    set_term(curses_->Screen);
+    // The keypad mode is ours to send with the frames: curses sends its own to the null device too, and
+    // flushes all it still holds there.
+    KeypadOn = Capability("smkx", "");
+    curses_->Pad = newpad(1, 1);  // only for reading keys
+    keypad(curses_->Pad, TRUE);
+    nodelay(curses_->Pad, TRUE);
+    delay_output(0);
+  }
   ::dup3(STDOUT_FILENO, cursesOutput, O_CLOEXEC);
   if (curses_->Screen == nullptr) {
     std::fclose(cursesFile);
     problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
     return false;
   }
-  set_term(curses_->Screen);
   // Newterm could not read the modes from the null device.
   def_shell_mode();
   def_prog_mode();
@@ -183,19 +206,12 @@ bool TerminalHost::Start(std::string& problem) {
   def_prog_mode();
   ::tcgetattr(STDIN_FILENO, &ProgramTermios);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  curses_->Pad = newpad(PageRows, PageColumns);
-  keypad(curses_->Pad, TRUE);
-  nodelay(curses_->Pad, TRUE);
   // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
   const char* kf13 = tigetstr("kf13");
   decoder_.SetModifiedFunctionsNumbered(kf13 != nullptr && kf13 != reinterpret_cast<char*>(-1) &&
                                         std::strcmp(kf13, "\033[1;2P") == 0);
   ChooseOwnKeyCodes();
   DefineMissingKeys();
-  // Curses only reads keys here: frames are written by us, so it must not send the keypad mode itself.
-  KeypadOn = Capability("smkx", "");
-  keypad_xmit = nullptr;
-  keypad_local = nullptr;
   PrepareColours();
   PrepareFrames();
   ShowAs(profiles::Vga());
@@ -326,11 +342,11 @@ void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
 
 // One frame, in one write, with whatever must go before it (entering the full screen).
 void TerminalHost::Show() {
-  view_ = ViewFor(page_, looks_, COLS, LINES);
+  view_ = ViewFor(page_, looks_, width_, height_);
   writer_->SetSynchronized(syncNamed_ || decoder_.SynchronizedOutputReported());
   int styleBefore = writer_->CursorStyleSent();
-  std::string frame = pendingText_ + (view_.Fits ? writer_->Frame(page_, view_, cursor_, COLS, LINES)
-                                                 : writer_->Notice(SizeNotice(COLS, LINES)));
+  std::string frame = pendingText_ + (view_.Fits ? writer_->Frame(page_, view_, cursor_, width_, height_)
+                                                 : writer_->Notice(SizeNotice(width_, height_)));
   pendingText_.clear();
   if (frame.empty()) return;
   if (styleBefore < 0 && writer_->CursorStyleSent() >= 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
@@ -345,9 +361,10 @@ void TerminalHost::Drain(KeyQueue& keys) {
     PcKeys typed;
     if (result == ERR)
       typed = decoder_.NoMoreInput();
-    else if (result == KEY_CODE_YES && ch == KEY_RESIZE)
+    else if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
+      TakeTerminalSize();
       OnResize();
-    else if (result == KEY_CODE_YES)
+    } else if (result == KEY_CODE_YES)
       typed = decoder_.Code(DecoderCodeFor(static_cast<int>(ch)));
     else
       typed = decoder_.Character(static_cast<char32_t>(ch));
@@ -356,18 +373,19 @@ void TerminalHost::Drain(KeyQueue& keys) {
   }
 }
 
-// curses has already taken the new size; the whole screen is sent again so nothing stale stays.
+// The whole screen is sent again, so that nothing stale stays.
 void TerminalHost::OnResize() {
   writer_->Invalidate();
   Show();
 }
 
-// Gives curses the terminal's size when it has changed; true then.
+// Takes the terminal's size when it has changed; true then.
 bool TerminalHost::TakeTerminalSize() {
   winsize size{};
   if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-  if (size.ws_row == LINES && size.ws_col == COLS) return false;
-  resize_term(size.ws_row, size.ws_col);  // not resizeterm, which would queue a KEY_RESIZE as well
+  if (size.ws_row == height_ && size.ws_col == width_) return false;
+  height_ = size.ws_row;
+  width_ = size.ws_col;
   return true;
 }
 

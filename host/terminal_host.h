@@ -70,6 +70,7 @@ class TerminalHost : public Host {
   CursorView cursor_;
   TextPage page_;   // the page last presented, laid out afresh at every frame and resize
   PageView view_;
+  int width_ = 80, height_ = 25;  // the terminal's size, ours: curses keeps screens of one cell
   int ownCodesStart_ = 0;  // the curses code given to key_code::FirstDefined
   KeyDecoder decoder_;
 };
