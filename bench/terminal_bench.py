@@ -13,7 +13,6 @@ Usage: terminal_bench.py PATH-OF-THE-READER [STARTS]"""
 import fcntl
 import glob
 import os
-import pty
 import select
 import shutil
 import statistics
@@ -29,12 +28,18 @@ KEYS = 9      # presses of each key measured per program
 
 
 def spawn(argv, env):
+    """Starts a program on a new pseudo-terminal of 80 x 25 as its session's controlling terminal.
+    posix_spawn, not fork: copying this Python process would cost more than the programs measured."""
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
+    path = os.ttyname(slave)
     start = time.monotonic()
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
-        os.execvpe(argv[0], argv, env)
-    return pid, fd, start
+    pid = os.posix_spawn(argv[0], argv, env, setsid=True, file_actions=[
+        (os.POSIX_SPAWN_OPEN, 0, path, os.O_RDWR, 0),
+        (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2),
+        (os.POSIX_SPAWN_CLOSE, master), (os.POSIX_SPAWN_CLOSE, slave)])
+    os.close(slave)
+    return pid, master, start
 
 
 def burst(fd, limit=10.0):

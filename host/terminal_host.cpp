@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "host/cell_look.h"
@@ -87,11 +89,30 @@ std::string Capability(const char* name, const char* fallback) {
   return text;
 }
 
-// A parameterised capability as a function of its parameters; empty where the terminal lacks it.
+// A parameterised capability as a function of its parameter, its results kept: tiparm parses the
+// string at every call, and a frame asks for the same few values again and again.
 std::function<std::string(int)> OneParameter(const char* name) {
   std::string text = Capability(name, "");
   if (text.empty()) return {};
-  return [text](int n) { return std::string(tiparm(text.c_str(), n)); };
+  auto kept = std::make_shared<std::vector<std::string>>();
+  return [text, kept](int n) -> std::string {
+    if (n < 0 || n > 1000) return tiparm(text.c_str(), n);
+    if (kept->size() <= static_cast<std::size_t>(n)) kept->resize(static_cast<std::size_t>(n) + 1);
+    std::string& value = (*kept)[static_cast<std::size_t>(n)];
+    if (value.empty()) value = tiparm(text.c_str(), n);
+    return value;
+  };
+}
+
+// Cursor addressing; where it is the common CSI row ; column H, formatted here without tiparm.
+std::function<std::string(int, int)> CursorAddressing() {
+  std::string cup = Capability("cup", "");
+  auto common = [](int row, int column) { return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H"; };
+  bool isCommon = true;
+  for (auto [row, column] : {std::pair{0, 0}, std::pair{9, 79}, std::pair{24, 7}, std::pair{123, 456}})
+    isCommon = isCommon && tiparm(cup.c_str(), row, column) == common(row, column);
+  if (isCommon) return common;
+  return [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
 }
 
 // The DECSCUSR sequence for a cursor style, through terminfo's Ss where the terminal has it.
@@ -295,8 +316,7 @@ void TerminalHost::PrepareColours() {
 
 void TerminalHost::PrepareFrames() {
   TerminalStrings strings;
-  std::string cup = Capability("cup", "");
-  strings.MoveTo = [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
+  strings.MoveTo = CursorAddressing();
   strings.Right = OneParameter("cuf");
   strings.EraseCharacters = OneParameter("ech");
   strings.ClearScreen = Capability("clear", "\033[H\033[2J");
