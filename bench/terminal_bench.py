@@ -5,7 +5,7 @@
   first byte  ms from start to the first byte on the terminal
   screen      ms from start to the last byte of the first screen
   PgDn, Down  ms from the key to the last byte of the screen it brings
-  bytes       sent for one page down
+  bytes       sent for one page down, one line down
   PSS, RSS    KiB, from /proc/PID/smaps_rollup once paging
   idle        CPU ms and wake-ups (context switches) in IDLE seconds of waiting
 and the reader's figures as ratios to less'.
@@ -140,6 +140,7 @@ def session(argv, env, before_keys, quit_key):
         'PgDn ms': statistics.median(p[0] for p in pages),
         'Down ms': statistics.median(d[0] for d in downs),
         'bytes/PgDn': statistics.median(p[1] for p in pages),
+        'bytes/Down': statistics.median(d[1] for d in downs),
         'writes/PgDn': statistics.median(p[2] for p in pages),
         'writes/Down': statistics.median(d[2] for d in downs),
         'PSS KiB': pss, 'RSS KiB': rss, 'idle CPU ms': cpu, 'idle wake-ups': wakeups,
