@@ -1,6 +1,5 @@
-// The terminal front end on ncursesw: the page in an 80 x 25 pad, sent cell by cell as it changes;
-// typed keys decoded into PC keystrokes; the terminal given back on every way out.
-// Pad rows and columns are 0-based; the PC's cursor position is 1-based.
+// The terminal front end: curses (ncursesw) reads and names the keys; frames are written here from
+// terminfo's strings, each in one write; the terminal given back on every way out.
 #include "host/terminal_host.h"
 
 #include <curses.h>
@@ -26,7 +25,6 @@
 #include <vector>
 
 #include "host/cell_look.h"
-#include "host/code_page.h"
 #include "host/frame_writer.h"
 #include "host/page_view.h"
 #include "host/size_notice.h"
@@ -55,8 +53,6 @@ struct TerminalHost::Curses {
 };
 
 namespace {
-
-constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
 
 // Shared with the exit hook, so plain globals: there is only one terminal.
 termios SavedTermios;

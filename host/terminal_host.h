@@ -1,6 +1,6 @@
 // The terminal front end: shows the PC's 80 x 25 page on the user's terminal, one write per frame,
-// centred when the terminal is larger, with a notice when it is smaller, and feeds typed keys to the PC.
-// Page positions are 1-based as the PC gives them; curses rows and columns are 0-based.
+// centred when the terminal is larger, in 24 rows when one blank row can be spared, with a notice when it
+// is smaller, and feeds typed keys to the PC. Page positions are 1-based as the PC gives them.
 // Curses stays inside terminal_host.cpp: this header can be included anywhere.
 #pragma once
 
@@ -61,7 +61,7 @@ class TerminalHost : public Host {
   bool utf8_ = true;
   ColourKind colours_ = ColourKind::None;
   LookTable looks_{};
-  struct Curses;  // the curses screen and the pad holding the page
+  struct Curses;  // the curses screen and the one-cell pad keys are read through
   std::unique_ptr<Curses> curses_;
   std::unique_ptr<FrameWriter> writer_;
   bool syncNamed_ = false;    // terminfo names synchronized output
