@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The reader beside less paging the anthology's text, in one run, each in a pseudo-terminal of 80 x 25
 (TERM=xterm-256color), starts interleaved, medians reported:
-  writes      write() calls for the first screen and for one page down (syscw of /proc/PID/io)
+  writes      write() calls of the whole start (to any file: curses sends its set-up to the null
+              device) and of one page down or one Down (syscw of /proc/PID/io)
   first byte  ms from start to the first byte on the terminal
   screen      ms from start to the last byte of the first screen
   PgDn, Down  ms from the key to the last byte of the screen it brings
@@ -170,7 +171,7 @@ def main():
         rows = {}
         for name, (argv, before_keys, quit_key) in programs.items():
             figures = {
-                'writes/screen': statistics.median(s[2] for s in starts_seen[name]),
+                'writes/start': statistics.median(s[2] for s in starts_seen[name]),
                 'first byte ms': statistics.median(s[0] for s in starts_seen[name]),
                 'screen ms': statistics.median(s[1] for s in starts_seen[name]),
             }
