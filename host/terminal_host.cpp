@@ -179,13 +179,13 @@ bool TerminalHost::Start(std::string& problem) {
   for (int i = 0; i < 2; ++i) had[i] ? ::setenv(names[i], before[i].c_str(), 1) : ::unsetenv(names[i]);
   if (curses_->Screen != nullptr) {
     set_term(curses_->Screen);
-    // The keypad mode is ours to send with the frames: curses sends its own to the null device too, and
-    // flushes all it still holds there.
+    // The keypad mode is ours to send with the frames: curses sends its own to the null device too.
+    // A refresh of its one-cell screen then flushes all it still holds there (delay_output would sleep).
     KeypadOn = Capability("smkx", "");
     curses_->Pad = newpad(1, 1);  // only for reading keys
     keypad(curses_->Pad, TRUE);
     nodelay(curses_->Pad, TRUE);
-    delay_output(0);
+    doupdate();
   }
   ::dup3(STDOUT_FILENO, cursesOutput, O_CLOEXEC);
   if (curses_->Screen == nullptr) {
