@@ -1,9 +1,9 @@
-// The terminal front end on ncursesw: the page in an 80 x 25 pad, sent cell by cell as it changes;
-// typed keys decoded into PC keystrokes; the terminal given back on every way out.
-// Pad rows and columns are 0-based; the PC's cursor position is 1-based.
+// The terminal front end: curses (ncursesw) reads and names the keys; frames are written here from
+// terminfo's strings, each in one write; the terminal given back on every way out.
 #include "host/terminal_host.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,9 +19,15 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
-#include "host/code_page.h"
+#include "host/cell_look.h"
+#include "host/frame_writer.h"
+#include "host/page_view.h"
+#include "host/size_notice.h"
 #include "host/terminal_signals.h"
 #include "platform/write_all.h"
 
@@ -48,13 +54,10 @@ struct TerminalHost::Curses {
 
 namespace {
 
-constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
-
-// PC colour numbers to curses ones: the PC counts blue as 1 and red as 4, curses the other way round.
-constexpr short PcToCurses[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // Shared with the exit hook, so plain globals: there is only one terminal.
 termios SavedTermios;
+termios ProgramTermios;  // ours, given back after a stop
+std::string KeypadOn;
 TerminalHost* ActiveHost = nullptr;
 std::string FinalScreenText;  // what leaves the terminal cleared, normal colours, cursor visible top left
 // What a crash sends: the second also gives the cursor back its own shape, once we have changed it.
@@ -82,82 +85,38 @@ std::string Capability(const char* name, const char* fallback) {
   return text;
 }
 
+// A parameterised capability as a function of its parameter, its results kept: tiparm parses the
+// string at every call, and a frame asks for the same few values again and again.
+std::function<std::string(int)> OneParameter(const char* name) {
+  std::string text = Capability(name, "");
+  if (text.empty()) return {};
+  auto kept = std::make_shared<std::vector<std::string>>();
+  return [text, kept](int n) -> std::string {
+    if (n < 0 || n > 1000) return tiparm(text.c_str(), n);
+    if (kept->size() <= static_cast<std::size_t>(n)) kept->resize(static_cast<std::size_t>(n) + 1);
+    std::string& value = (*kept)[static_cast<std::size_t>(n)];
+    if (value.empty()) value = tiparm(text.c_str(), n);
+    return value;
+  };
+}
+
+// Cursor addressing; where it is the common CSI row ; column H, formatted here without tiparm.
+std::function<std::string(int, int)> CursorAddressing() {
+  std::string cup = Capability("cup", "");
+  auto common = [](int row, int column) { return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H"; };
+  bool isCommon = true;
+  for (auto [row, column] : {std::pair{0, 0}, std::pair{9, 79}, std::pair{24, 7}, std::pair{123, 456}})
+    isCommon = isCommon && tiparm(cup.c_str(), row, column) == common(row, column);
+  if (isCommon) return common;
+  return [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
+}
+
 // The DECSCUSR sequence for a cursor style, through terminfo's Ss where the terminal has it.
 // Style 0 is the terminal's own default, which the user may have chosen; terminfo's Se assumes a block.
 std::string CursorStyleSequence(int style) {
   const char* ss = tigetstr("Ss");
   if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return tiparm(ss, style);
   return "\033[" + std::to_string(style) + " q";
-}
-
-// The words of a notice; a size ("80 x 25") stays one word, since split over two lines it reads as nonsense.
-std::vector<std::string> NoticeWords(const std::string& text) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = std::min(text.find(' ', start), text.size());
-    words.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  std::vector<std::string> joined;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "x" && !joined.empty() && i + 1 < words.size())
-      joined.back() += " x " + words[++i];
-    else
-      joined.push_back(words[i]);
-  }
-  return joined;
-}
-
-// The notice in lines no wider than width; false when it needs more than maxLines or a word is too wide.
-bool WrapNotice(const std::string& text, int width, int maxLines, std::vector<std::string>& noticeLines) {
-  noticeLines.clear();
-  std::string line;
-  for (const std::string& word : NoticeWords(text)) {
-    if (static_cast<int>(word.size()) > width) return false;
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-      noticeLines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-  }
-  if (!line.empty()) noticeLines.push_back(line);
-  return static_cast<int>(noticeLines.size()) <= maxLines;
-}
-
-chtype AcsFor(code_page::LinePiece piece) {
-  using enum code_page::LinePiece;
-  switch (piece) {
-    case HLine: return ACS_HLINE;
-    case VLine: return ACS_VLINE;
-    case UpperLeft: return ACS_ULCORNER;
-    case UpperRight: return ACS_URCORNER;
-    case LowerLeft: return ACS_LLCORNER;
-    case LowerRight: return ACS_LRCORNER;
-    case LeftTee: return ACS_LTEE;
-    case RightTee: return ACS_RTEE;
-    case TopTee: return ACS_TTEE;
-    case BottomTee: return ACS_BTEE;
-    case Plus: return ACS_PLUS;
-    case Board: return ACS_BOARD;
-    case CheckerBoard: return ACS_CKBOARD;
-    case Block: return ACS_BLOCK;
-    case UpArrow: return ACS_UARROW;
-    case DownArrow: return ACS_DARROW;
-    case LeftArrow: return ACS_LARROW;
-    case RightArrow: return ACS_RARROW;
-    case Diamond: return ACS_DIAMOND;
-    case Degree: return ACS_DEGREE;
-    case PlusMinus: return ACS_PLMINUS;
-    case Bullet: return ACS_BULLET;
-    case LessEqual: return ACS_LEQUAL;
-    case GreaterEqual: return ACS_GEQUAL;
-    case Pi: return ACS_PI;
-    case Sterling: return ACS_STERLING;
-    case None: break;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -170,13 +129,15 @@ TerminalHost::~TerminalHost() {
 }
 
 bool TerminalHost::Start(std::string& problem) {
-  std::setlocale(LC_ALL, "");
+  // Only the character set matters here; the other categories would cost a file each to load.
+  std::setlocale(LC_CTYPE, "");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     problem = "TERM is not set; set it to the type of your terminal";
     return false;
   }
-  // A type that cannot place the cursor (dumb) would scroll the page into garbage: asked before curses starts.
+  // A type that cannot place the cursor (dumb) would scroll the page into garbage: asked before curses starts,
+  // since newterm leaks when it fails.
   int found = 0;
   if (setupterm(term, STDOUT_FILENO, &found) != OK) {
     problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
@@ -192,12 +153,50 @@ bool TerminalHost::Start(std::string& problem) {
     return false;
   }
   ::tcgetattr(STDIN_FILENO, &SavedTermios);
-  curses_->Screen = newterm(nullptr, stdout, stdin);
+  // Curses only reads keys: the frames are ours. It gets a descriptor of its own that is the null device
+  // while newterm runs, so that what newterm sends to set the terminal up goes nowhere, and the terminal
+  // after, for its mode and size calls. Not descriptor 1, which setupterm would trade for standard error.
+  int nullDevice = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int cursesOutput = nullDevice < 0 ? -1 : ::fcntl(nullDevice, F_DUPFD_CLOEXEC, 3);
+  if (nullDevice >= 0) ::close(nullDevice);
+  FILE* cursesFile = cursesOutput < 0 ? nullptr : ::fdopen(cursesOutput, "w");
+  if (cursesFile == nullptr) {
+    problem = std::string("cannot open the null device: ") + std::strerror(errno);
+    return false;
+  }
+  // Nor does it need screens the size of the terminal: one cell each, through the size it takes from the
+  // environment, which is given back at once.
+  const char* names[] = {"LINES", "COLUMNS"};
+  std::string before[2];
+  bool had[2];
+  for (int i = 0; i < 2; ++i) {
+    const char* value = std::getenv(names[i]);
+    had[i] = value != nullptr;
+    if (had[i]) before[i] = value;
+    ::setenv(names[i], "1", 1);
+  }
+  curses_->Screen = newterm(nullptr, cursesFile, stdin);
+  for (int i = 0; i < 2; ++i) had[i] ? ::setenv(names[i], before[i].c_str(), 1) : ::unsetenv(names[i]);
+  if (curses_->Screen != nullptr) {
+    set_term(curses_->Screen);
+    // The keypad mode is ours to send with the frames: curses sends its own to the null device too.
+    // A refresh of its one-cell screen then flushes all it still holds there (delay_output would sleep).
+    KeypadOn = Capability("smkx", "");
+    curses_->Pad = newpad(1, 1);  // only for reading keys
+    keypad(curses_->Pad, TRUE);
+    nodelay(curses_->Pad, TRUE);
+    doupdate();
+  }
+  ::dup3(STDOUT_FILENO, cursesOutput, O_CLOEXEC);
   if (curses_->Screen == nullptr) {
+    std::fclose(cursesFile);
     problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
     return false;
   }
-  set_term(curses_->Screen);
+  // Newterm could not read the modes from the null device.
+  def_shell_mode();
+  def_prog_mode();
+  TakeTerminalSize();
   running_ = true;
   ActiveHost = this;
   static bool exitHookRegistered = false;
@@ -214,15 +213,16 @@ bool TerminalHost::Start(std::string& problem) {
   // cbreak leaves flow control on: Ctrl+S would freeze the screen and Ctrl+S/Ctrl+Q never arrive.
   // Set after curses' own mode calls, which would put it back, and saved as curses' mode for after a stop.
   termios modes{};
+  // The terminal's own echo and line translations are off too, as newterm would have set them on the terminal.
   if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
   }
   def_prog_mode();
+  ::tcgetattr(STDIN_FILENO, &ProgramTermios);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  curses_->Pad = newpad(PageRows, PageColumns);
-  keypad(curses_->Pad, TRUE);
-  nodelay(curses_->Pad, TRUE);
   // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
   const char* kf13 = tigetstr("kf13");
   decoder_.SetModifiedFunctionsNumbered(kf13 != nullptr && kf13 != reinterpret_cast<char*>(-1) &&
@@ -230,11 +230,13 @@ bool TerminalHost::Start(std::string& problem) {
   ChooseOwnKeyCodes();
   DefineMissingKeys();
   PrepareColours();
+  PrepareFrames();
   ShowAs(profiles::Vga());
 
   FinalScreenText = Capability("sgr0", "\033[m") + Capability("op", "") + Capability("clear", "\033[H\033[2J") +
                     Capability("cnorm", "\033[?25h");
-  std::string leave = Capability("cnorm", "\033[?25h") + Capability("rmkx", "") + Capability("rmcup", "");
+  std::string leave = Capability("cnorm", "\033[?25h") + (KeypadOn.empty() ? "" : Capability("rmkx", "")) +
+                      Capability("rmcup", "");
   CrashText = Capability("sgr0", "\033[m") + leave;
   CrashTextWithShape = Capability("sgr0", "\033[m") + CursorStyleSequence(0) + leave;
   terminal_signals::ArmCrashRestore(SavedTermios, CrashText);
@@ -297,167 +299,75 @@ void TerminalHost::DefineMissingKeys() {
   }
 }
 
+// Colours are sent by number (setaf/setab), so no colour pairs are needed.
 void TerminalHost::PrepareColours() {
-  colours_ = ColourMode::None;
-  if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 1 + 7 * 16 + 15) {
-    colours_ = ColourMode::Sixteen;
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(PcToCurses[fg & 7] + (fg & 8)), PcToCurses[bg]);
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    // 64 pairs with pair 0 made light grey on black, so that the common 07h needs no pair of its own.
-    colours_ = ColourMode::Eight;
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg)
-        if (int pair = bg * 8 + 7 - fg; pair != 0) init_pair(static_cast<short>(pair), PcToCurses[fg], PcToCurses[bg]);
-  }
+  colours_ = ColourKind::None;
+  if (Capability("setaf", "").empty() || Capability("setab", "").empty()) return;
+  int colours = tigetnum("colors"), pairs = tigetnum("pairs");
+  if (colours >= 16 && pairs > 1 + 7 * 16 + 15)
+    colours_ = ColourKind::Sixteen;
+  else if (colours >= 8 && pairs >= 64)
+    colours_ = ColourKind::Eight;
 }
 
-bool TerminalHost::TerminalHasColours() const { return colours_ != ColourMode::None; }
+void TerminalHost::PrepareFrames() {
+  TerminalStrings strings;
+  strings.MoveTo = CursorAddressing();
+  strings.Right = OneParameter("cuf");
+  strings.EraseCharacters = OneParameter("ech");
+  strings.ClearScreen = Capability("clear", "\033[H\033[2J");
+  strings.BackColourErase = tigetflag("bce") > 0;
+  strings.Reset = Capability("sgr0", "\033[m");
+  strings.Bold = Capability("bold", "");
+  strings.Underline = Capability("smul", "");
+  strings.Reverse = Capability("rev", "");
+  strings.Blink = Capability("blink", "");
+  if (colours_ != ColourKind::None) {
+    strings.Foreground = OneParameter("setaf");
+    strings.Background = OneParameter("setab");
+  }
+  strings.HideCursor = Capability("civis", "");
+  strings.ShowCursor = Capability("cnorm", "");
+  strings.CursorStyle = CursorStyleSequence;
+  strings.AltCharsetOn = Capability("smacs", "");
+  strings.AltCharsetOff = Capability("rmacs", "");
+  strings.LastCellScrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  // Synchronized output: named by terminfo, or else switched on once the terminal answers our query.
+  std::string sync = Capability("Sync", "");
+  syncNamed_ = !sync.empty();
+  strings.SyncBegin = syncNamed_ ? tiparm(sync.c_str(), 1) : "\033[?2026h";
+  strings.SyncEnd = syncNamed_ ? tiparm(sync.c_str(), 2) : "\033[?2026l";
+  writer_ = std::make_unique<FrameWriter>(std::move(strings), GlyphsFor(utf8_, Capability("acsc", "")));
+  enterText_ = Capability("smcup", "") + KeypadOn;
+  pendingText_ = enterText_ + (syncNamed_ ? "" : "\033[?2026$p");
+}
+
+bool TerminalHost::TerminalHasColours() const { return colours_ != ColourKind::None; }
 
 void TerminalHost::ShowAs(const DisplayProfile& profile) {
-  monochromeProfile_ = profile.Monochrome();
-  for (int a = 0; a < 256; ++a) looks_[a] = LookFor(static_cast<uint8_t>(a));
-  shownValid_ = false;
-}
-
-TerminalHost::Look TerminalHost::LookFor(uint8_t attribute) const {
-  int fg = attribute & 0x0F, bg = (attribute >> 4) & 0x07;
-  Look look;
-  if (attribute & 0x80) look.Attributes |= A_BLINK;
-  if (monochromeProfile_) {
-    // As a monochrome adapter shows them: blank, reverse, underline, each possibly bright.
-    if ((attribute & 0x77) == 0x00) {
-      look = Look{0, 0, true};
-      return look;
-    }
-    if ((attribute & 0x77) == 0x70)
-      look.Attributes |= A_REVERSE;
-    else if ((attribute & 0x07) == 0x01)
-      look.Attributes |= A_UNDERLINE;
-    if (fg & 8) look.Attributes |= A_BOLD;
-    return look;
-  }
-  switch (colours_) {
-    case ColourMode::Sixteen: look.Pair = static_cast<short>(1 + bg * 16 + fg); break;
-    case ColourMode::Eight:
-      look.Pair = static_cast<short>(bg * 8 + 7 - (fg & 7));
-      if (fg & 8) look.Attributes |= A_BOLD;
-      break;
-    case ColourMode::None:
-      // A colour page on a terminal without colours: anything on a coloured background stands out reversed.
-      if (fg == bg) {
-        look = Look{0, 0, true};
-        return look;
-      }
-      if (bg != 0) look.Attributes |= A_REVERSE;
-      if (fg & 8) look.Attributes |= A_BOLD;
-      break;
-  }
-  return look;
+  looks_ = LooksFor(colours_, profile.Monochrome());
+  if (writer_) writer_->SetLooks(looks_);
 }
 
 void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
   if (!running_) return;
   cursor_ = cursor;
-  CopyChangedCells(page);
+  page_ = page;
   Show();
 }
 
-void TerminalHost::CopyChangedCells(const TextPage& page) {
-  const auto& bytes = page.Bytes();
-  for (int cell = 0; cell < PageRows * PageColumns; ++cell) {
-    uint8_t ch = bytes[cell * 2], attribute = bytes[cell * 2 + 1];
-    if (shownValid_ && shown_[cell * 2] == ch && shown_[cell * 2 + 1] == attribute) continue;
-    shown_[cell * 2] = ch;
-    shown_[cell * 2 + 1] = attribute;
-    DrawCell(cell / PageColumns, cell % PageColumns, ch, attribute);
-  }
-  shownValid_ = true;
-}
-
-// Writing the pad's bottom-right cell returns ERR although the character is stored: the ERR is ignored.
-void TerminalHost::DrawCell(int row, int column, uint8_t ch, uint8_t attribute) {
-  const Look& look = looks_[attribute];
-  if (look.Blank) ch = ' ';
-  if (utf8_) {
-    wchar_t text[2] = {static_cast<wchar_t>(code_page::UnicodeFor(ch)), L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, look.Attributes, look.Pair, nullptr);
-    mvwadd_wch(curses_->Pad, row, column, &cell);
-    return;
-  }
-  code_page::NarrowGlyph glyph = code_page::NarrowFor(ch);
-  chtype shown = AcsFor(glyph.Piece);
-  if ((shown & A_ALTCHARSET) == 0) shown = static_cast<unsigned char>(glyph.Ascii);  // the terminal lacks the piece
-  mvwaddch(curses_->Pad, row, column, shown | look.Attributes | COLOR_PAIR(look.Pair));
-}
-
+// One frame, in one write, with whatever must go before it (entering the full screen).
 void TerminalHost::Show() {
-  if (!PageFits()) {
-    ShowSizeNotice();
-    return;
-  }
-  WINDOW* pad = curses_->Pad;
-  if (layoutChanged_) {
-    werase(stdscr);
-    wnoutrefresh(stdscr);
-    touchwin(pad);
-    layoutChanged_ = false;
-  }
-  int top = (LINES - PageRows) / 2, left = (COLS - PageColumns) / 2;
-  bool cursorShown =
-      cursor_.Visible && cursor_.Row >= 1 && cursor_.Row <= PageRows && cursor_.Column >= 1 && cursor_.Column <= PageColumns;
-  leaveok(pad, cursorShown ? FALSE : TRUE);
-  if (cursorShown)
-    wmove(pad, cursor_.Row - 1, cursor_.Column - 1);
-  else
-    curs_set(0);
-  pnoutrefresh(pad, 0, 0, top, left, top + PageRows - 1, left + PageColumns - 1);
-  doupdate();
-  if (cursorShown) {
-    curs_set(1);
-    ShowCursorShape();
-  }
+  view_ = ViewFor(page_, looks_, width_, height_);
+  writer_->SetSynchronized(syncNamed_ || decoder_.SynchronizedOutputReported());
+  int styleBefore = writer_->CursorStyleSent();
+  std::string frame = pendingText_ + (view_.Fits ? writer_->Frame(page_, view_, cursor_, width_, height_)
+                                                 : writer_->Notice(SizeNotice(width_, height_)));
+  pendingText_.clear();
+  if (frame.empty()) return;
+  if (styleBefore < 0 && writer_->CursorStyleSent() >= 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
+  WriteAll(STDOUT_FILENO, frame);
 }
-
-// The longest notice that fits; on a tiny terminal a short form, which at least names both sizes.
-void TerminalHost::ShowSizeNotice() {
-  std::string width = std::to_string(COLS), height = std::to_string(LINES);
-  const std::string forms[] = {
-      "Cordalune needs 80 x 25; this terminal is " + width + " x " + height + ". Please enlarge it.",
-      "needs 80 x 25, is " + width + " x " + height,
-      "80x25 > " + width + "x" + height,
-  };
-  std::vector<std::string> noticeLines;
-  bool fits = false;
-  for (const std::string& form : forms)
-    if ((fits = WrapNotice(form, COLS, LINES, noticeLines))) break;
-  if (!fits) noticeLines = {forms[2]};  // cut at the right edge: nothing shorter says it
-  werase(stdscr);
-  int top = std::max(0, (LINES - static_cast<int>(noticeLines.size())) / 2);
-  for (std::size_t i = 0; i < noticeLines.size(); ++i) {
-    int left = std::max(0, (COLS - static_cast<int>(noticeLines[i].size())) / 2);
-    mvwaddnstr(stdscr, top + static_cast<int>(i), left, noticeLines[i].c_str(), COLS - left);
-  }
-  curs_set(0);
-  wnoutrefresh(stdscr);
-  doupdate();
-  layoutChanged_ = true;  // the page is drawn afresh once it fits again
-}
-
-// An underline cursor when it starts in the lower half of the cell, else a block; both blink as on the PC.
-void TerminalHost::ShowCursorShape() {
-  int style = cursor_.StartLine >= cursor_.CellHeight / 2 ? 3 : 1;
-  if (style == cursorStyle_) return;
-  if (cursorStyle_ < 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
-  cursorStyle_ = style;
-  WriteAll(STDOUT_FILENO, CursorStyleSequence(style));
-}
-
-bool TerminalHost::PageFits() const { return LINES >= PageRows && COLS >= PageColumns; }
 
 // While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
 void TerminalHost::Drain(KeyQueue& keys) {
@@ -467,30 +377,31 @@ void TerminalHost::Drain(KeyQueue& keys) {
     PcKeys typed;
     if (result == ERR)
       typed = decoder_.NoMoreInput();
-    else if (result == KEY_CODE_YES && ch == KEY_RESIZE)
+    else if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
+      TakeTerminalSize();
       OnResize();
-    else if (result == KEY_CODE_YES)
+    } else if (result == KEY_CODE_YES)
       typed = decoder_.Code(DecoderCodeFor(static_cast<int>(ch)));
     else
       typed = decoder_.Character(static_cast<char32_t>(ch));
-    if (PageFits()) typed.AppendTo(keys);
+    if (view_.Fits) typed.AppendTo(keys);
     if (result == ERR) return;
   }
 }
 
-// curses has already taken the new size; the whole screen is sent again so nothing stale stays.
+// The whole screen is sent again, so that nothing stale stays.
 void TerminalHost::OnResize() {
-  layoutChanged_ = true;
-  clearok(curscr, TRUE);
+  writer_->Invalidate();
   Show();
 }
 
-// Gives curses the terminal's size when it has changed; true then.
+// Takes the terminal's size when it has changed; true then.
 bool TerminalHost::TakeTerminalSize() {
   winsize size{};
   if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
-  if (size.ws_row == LINES && size.ws_col == COLS) return false;
-  resizeterm(size.ws_row, size.ws_col);
+  if (size.ws_row == height_ && size.ws_col == width_) return false;
+  height_ = size.ws_row;
+  width_ = size.ws_col;
   return true;
 }
 
@@ -507,8 +418,8 @@ void TerminalHost::ActOnSignal() {
 // Ctrl+Z: the shell gets the terminal as it was, cursor shape included; on fg the whole screen is sent again,
 // since the shell has written over it, and the cursor shape is sent afresh.
 void TerminalHost::Stop() {
-  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, CursorStyleSequence(0));
-  cursorStyle_ = -1;
+  WriteAll(STDOUT_FILENO, LeaveText());
+  writer_->ForgetCursor();
   terminal_signals::ArmCrashRestore(SavedTermios, CrashText);
   // A wrapper script in the same job stops at once and the shell takes the terminal: SIGTTOU held lets
   // the modes be given back from the background instead of stopping us with the terminal still raw.
@@ -516,11 +427,18 @@ void TerminalHost::Stop() {
   sigemptyset(&backgroundWrites);
   sigaddset(&backgroundWrites, SIGTTOU);
   pthread_sigmask(SIG_BLOCK, &backgroundWrites, &before);
-  endwin();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedTermios);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   terminal_signals::StopUntilContinued();
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &ProgramTermios);
+  pendingText_ = enterText_;
   TakeTerminalSize();
   OnResize();
+}
+
+// What gives the terminal back: its own cursor shape, attributes off, cursor shown, keypad and screen as they were.
+std::string TerminalHost::LeaveText() const {
+  return (writer_->CursorStyleSent() >= 0 ? CursorStyleSequence(0) : std::string()) + CrashText;
 }
 
 void TerminalHost::WaitForInput(KeyQueue& keys) {
@@ -545,7 +463,6 @@ void TerminalHost::PollInput(KeyQueue& keys) {
 
 void TerminalHost::Pause(unsigned milliseconds) {
   if (!running_) return;
-  doupdate();
   terminal_signals::Held held;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
@@ -567,11 +484,8 @@ void TerminalHost::Restore() {
   if (!running_) return;
   running_ = false;
   terminal_signals::DisarmCrashRestore();
-  if (cursorStyle_ >= 0) WriteAll(STDOUT_FILENO, CursorStyleSequence(0));
-  curs_set(1);
-  endwin();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &SavedTermios);
-  WriteAll(STDOUT_FILENO, FinalScreenText);
+  WriteAll(STDOUT_FILENO, LeaveText() + FinalScreenText);
 }
 
 void TerminalHost::Terminate(int exitCode, std::string_view message) {

@@ -1,6 +1,6 @@
-// The terminal front end: shows the PC's 80 x 25 page on the user's terminal through ncursesw,
-// centred when the terminal is larger, with a notice when it is smaller, and feeds typed keys to the PC.
-// Page positions are 1-based as the PC gives them; curses rows and columns are 0-based.
+// The terminal front end: shows the PC's 80 x 25 page on the user's terminal, one write per frame,
+// centred when the terminal is larger, in 24 rows when one blank row can be spared, with a notice when it
+// is smaller, and feeds typed keys to the PC. Page positions are 1-based as the PC gives them.
 // Curses stays inside terminal_host.cpp: this header can be included anywhere.
 #pragma once
 
@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/cell_look.h"
+#include "host/frame_writer.h"
 #include "host/key_decoder.h"
+#include "host/page_view.h"
 #include "platform/display_profile.h"
 #include "platform/host.h"
 
@@ -40,25 +43,14 @@ class TerminalHost : public Host {
   void Restore();
 
  private:
-  struct Look {
-    unsigned Attributes = 0;  // curses attr_t
-    short Pair = 0;
-    bool Blank = false;  // the attribute shows no character (monochrome 00h, 08h)
-  };
-  enum class ColourMode { None, Eight, Sixteen };
-
   void ChooseOwnKeyCodes();
   int CursesCodeFor(int ownCode) const;
   int DecoderCodeFor(int cursesCode) const;
   void DefineMissingKeys();
   void PrepareColours();
-  Look LookFor(uint8_t attribute) const;
-  void CopyChangedCells(const TextPage& page);
-  void DrawCell(int row, int column, uint8_t ch, uint8_t attribute);
+  void PrepareFrames();
   void Show();
-  void ShowSizeNotice();
-  void ShowCursorShape();
-  bool PageFits() const;
+  std::string LeaveText() const;
   void Drain(KeyQueue& keys);
   void OnResize();
   bool TakeTerminalSize();
@@ -68,16 +60,18 @@ class TerminalHost : public Host {
 
   bool running_ = false;
   bool utf8_ = true;
-  bool monochromeProfile_ = false;
-  ColourMode colours_ = ColourMode::None;
-  std::array<Look, 256> looks_{};
-  struct Curses;  // the curses screen and the pad holding the page
+  ColourKind colours_ = ColourKind::None;
+  LookTable looks_{};
+  struct Curses;  // the curses screen and the one-cell pad keys are read through
   std::unique_ptr<Curses> curses_;
-  std::array<uint8_t, TextPage::Size> shown_{};  // the page as last copied into the pad
-  bool shownValid_ = false;
-  bool layoutChanged_ = true;
+  std::unique_ptr<FrameWriter> writer_;
+  bool syncNamed_ = false;    // terminfo names synchronized output
+  std::string enterText_;     // the full screen and keypad mode, sent before the first frame and after a stop
+  std::string pendingText_;   // what goes before the next frame
   CursorView cursor_;
-  int cursorStyle_ = -1;   // the DECSCUSR shape last sent; -1 none since the terminal had its own
+  TextPage page_;   // the page last presented, laid out afresh at every frame and resize
+  PageView view_;
+  int width_ = 80, height_ = 25;  // the terminal's size, ours: curses keeps screens of one cell
   int ownCodesStart_ = 0;  // the curses code given to key_code::FirstDefined
   KeyDecoder decoder_;
 };

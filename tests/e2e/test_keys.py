@@ -56,12 +56,12 @@ class KeysUnderEachTerminalType(unittest.TestCase):
             with self.subTest(term), Session(term=term) as s:
                 s.wait_for(TITLE)
                 before = s.screen()
-                s.resize(80, 24)
+                s.resize(80, 23)
                 s.wait_for("needs 80 x 25")
                 s.keys("Escape", "Escape", "Enter")  # would close the menu, ask to quit and say yes
                 # Keys sent before a resize are read by the time its notice shows.
-                s.resize(80, 23)
-                s.wait_for("80 x 23")
+                s.resize(80, 22)
+                s.wait_for("80 x 22")
                 s.resize(80, 25)
                 s.wait_until(lambda: s.screen() == before, "the page as before the notice")
                 self.assertTrue(s.running())

@@ -141,11 +141,11 @@ class TerminalSize(unittest.TestCase):
             self.assertEqual(screen[top + 24][:left + 7], " " * left + " Num: 1", s.dump())
 
     def test_smaller_terminal_shows_a_notice_until_it_is_enlarged(self):
-        with Session(width=80, height=24).start() as s:
+        with Session(width=79, height=30).start() as s:
             s.wait_for("needs 80 x 25")
             text = [row for row in s.screen() if row.strip()]
-            self.assertEqual(len(text), 1, s.dump())
-            self.assertIn("this terminal is 80 x 24", text[0])
+            self.assertEqual(len(text), 2, s.dump())
+            self.assertIn("this terminal is 79 x 30", text[0])
             s.resize(80, 25)
             s.wait_for(TITLE)
             self.assertTrue(s.screen()[0].startswith(TOP_BAR), s.dump())

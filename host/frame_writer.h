@@ -1,0 +1,96 @@
+// Frames for the terminal: what must be sent so that the terminal shows the page (or the size notice),
+// built from the difference to what it shows already, as one string the front end writes at once.
+// The terminal's strings come in from outside (terminfo there, fixed ones in tests): no curses here.
+// Terminal rows and columns are 0-based.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/cell_look.h"
+#include "host/page_view.h"
+#include "host/size_notice.h"
+#include "platform/host.h"
+#include "platform/text_page.h"
+
+struct TerminalStrings {
+  std::function<std::string(int row, int column)> MoveTo;  // required
+  std::function<std::string(int count)> Right;             // may be empty
+  std::function<std::string(int count)> EraseCharacters;   // may be empty; the cursor stays
+  std::string ClearScreen;                                 // also homes the cursor
+  bool BackColourErase = false;                            // erasing fills with the current background
+  std::string Reset;                                       // all attributes off, default colours
+  std::string Bold, Underline, Reverse, Blink;
+  std::function<std::string(int colour)> Foreground, Background;  // empty without colours
+  std::string HideCursor, ShowCursor;
+  std::function<std::string(int style)> CursorStyle;  // DECSCUSR
+  std::string AltCharsetOn, AltCharsetOff;
+  bool LastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
+  std::string SyncBegin, SyncEnd;
+};
+
+// How a page byte is sent: its text, and whether it needs the alternate character set.
+struct Glyph {
+  std::string Text;
+  bool Alternate = false;
+};
+using GlyphTable = std::array<Glyph, 256>;
+
+// The UTF-8 of code page 437; without UTF-8, the terminal's line pieces as its acsc pairs name them, else ASCII.
+GlyphTable GlyphsFor(bool utf8, const std::string& acsc);
+
+class FrameWriter {
+ public:
+  FrameWriter(TerminalStrings strings, GlyphTable glyphs);
+
+  void SetLooks(const LookTable& looks);
+  // Whether frames are wrapped in synchronized output (when the terminal has said it holds them).
+  void SetSynchronized(bool on) { synchronized_ = on; }
+  // The terminal's screen is unknown (a resize, a return from the shell): the next frame clears and redraws.
+  void Invalidate();
+
+  // What takes the terminal from what it shows to the page in this view, the cursor on its cell or hidden;
+  // empty when nothing changed. width x height is the terminal's size.
+  std::string Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height);
+  // The size notice on a cleared screen, cursor hidden; empty when it already shows.
+  std::string Notice(const std::vector<NoticeLine>& lines);
+
+  // The DECSCUSR style last sent, -1 when the terminal still has its own.
+  int CursorStyleSent() const { return cursorStyle_; }
+  // Forgets the shape and visibility sent, as after they were given back to the terminal.
+  void ForgetCursor();
+
+ private:
+  struct Pen {
+    CellLook Look;
+    bool Known = false;
+  };
+  enum class Charset { Unknown, Normal, Alternate };
+
+  void SetPen(std::string& out, const CellLook& look);
+  void Put(std::string& out, uint8_t ch, const CellLook& look);
+  void MoveTo(std::string& out, int row, int column);
+  bool Erasable(const CellLook& look) const;
+  std::string Wrapped(std::string frame) const;
+
+  TerminalStrings strings_;
+  GlyphTable glyphs_;
+  LookTable looks_{};
+  // What the terminal shows of the page: character | attribute << 8, or Cleared after a clear screen.
+  static constexpr int Cleared = -1;
+  std::array<int, TextPage::Rows * TextPage::Columns> shown_{};
+  bool valid_ = false;
+  PageView shownView_;
+  std::vector<NoticeLine> notice_;
+  bool noticeShown_ = false;
+  Pen pen_;
+  Charset charset_ = Charset::Unknown;
+  bool usesAlternate_ = false;  // some glyph needs the alternate set: only then is it switched
+  int cursorRow_ = -1, cursorColumn_ = -1;  // -1: not known
+  int cursorVisible_ = -1;                  // -1: not known
+  int cursorStyle_ = -1;
+  bool synchronized_ = false;
+};

@@ -1,0 +1,330 @@
+// Frames replayed on a small model terminal: whatever the page did before, after each frame the terminal
+// shows the page as it should look, the cursor where it belongs, and nothing is sent when nothing changed.
+#include "host/frame_writer.h"
+#include "host/code_page.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+TerminalStrings AnsiStrings() {
+  TerminalStrings s;
+  s.MoveTo = [](int row, int column) { return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H"; };
+  s.Right = [](int n) { return "\033[" + std::to_string(n) + "C"; };
+  s.EraseCharacters = [](int n) { return "\033[" + std::to_string(n) + "X"; };
+  s.ClearScreen = "\033[H\033[2J";
+  s.BackColourErase = true;
+  s.Reset = "\033[m";
+  s.Bold = "\033[1m";
+  s.Underline = "\033[4m";
+  s.Reverse = "\033[7m";
+  s.Blink = "\033[5m";
+  s.Foreground = [](int c) { return "\033[" + std::to_string(c < 8 ? 30 + c : 82 + c) + "m"; };
+  s.Background = [](int c) { return "\033[" + std::to_string(40 + c) + "m"; };
+  s.HideCursor = "\033[?25l";
+  s.ShowCursor = "\033[?25h";
+  s.CursorStyle = [](int style) { return "\033[" + std::to_string(style) + " q"; };
+  s.AltCharsetOn = "\016";
+  s.AltCharsetOff = "\017";
+  s.SyncBegin = "\033[?2026h";
+  s.SyncEnd = "\033[?2026l";
+  return s;
+}
+
+// A terminal that understands the strings above, and fails the test on anything it does not.
+struct ModelTerminal {
+  struct Cell {
+    std::string Text = " ";
+    CellLook Look;
+    bool Alternate = false;
+  };
+  int Width, Height;
+  std::vector<Cell> Cells;
+  int Row = 0, Column = 0;
+  CellLook Pen;
+  bool Alternate = false, CursorVisible = true, InSync = false;
+  int CursorStyle = 0;
+  bool WroteLastCell = false;
+
+  ModelTerminal(int width, int height) : Width(width), Height(height), Cells(static_cast<std::size_t>(width * height)) {}
+
+  Cell& At(int row, int column) { return Cells[static_cast<std::size_t>(row * Width + column)]; }
+
+  void Sgr(const std::string& parameters) {
+    int n = parameters.empty() ? 0 : std::stoi(parameters);
+    if (n == 0) Pen = CellLook{}, Alternate = false;
+    else if (n == 1) Pen.Bold = true;
+    else if (n == 4) Pen.Underline = true;
+    else if (n == 5) Pen.Blink = true;
+    else if (n == 7) Pen.Reverse = true;
+    else if (n >= 30 && n <= 37) Pen.Foreground = n - 30;
+    else if (n >= 90 && n <= 97) Pen.Foreground = n - 82;
+    else if (n >= 40 && n <= 47) Pen.Background = n - 40;
+    else ADD_FAILURE() << "SGR " << n;
+  }
+
+  void Feed(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      unsigned char c = static_cast<unsigned char>(bytes[i]);
+      if (c == 033) {
+        ASSERT_EQ(bytes[i + 1], '[');
+        std::size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= '@' && bytes[end] <= '~')) ++end;
+        ASSERT_LT(end, bytes.size());
+        std::string body = bytes.substr(i + 2, end - i - 2);
+        char final = bytes[end];
+        i = end + 1;
+        if (final == 'H' && body.empty()) Row = Column = 0;
+        else if (final == 'H') {
+          std::size_t semi = body.find(';');
+          Row = std::stoi(body.substr(0, semi)) - 1;
+          Column = std::stoi(body.substr(semi + 1)) - 1;
+          ASSERT_TRUE(Row >= 0 && Row < Height && Column >= 0 && Column < Width) << body;
+        } else if (final == 'C') {
+          Column += std::stoi(body);
+          ASSERT_LT(Column, Width);
+        } else if (final == 'X') {
+          int n = std::stoi(body);
+          ASSERT_LE(Column + n, Width) << "erasing past the row";
+          for (int k = 0; k < n; ++k) At(Row, Column + k) = Cell{" ", CellLook{.Background = Pen.Background}};
+        } else if (final == 'J' && body == "2") {
+          ASSERT_EQ(Pen, CellLook{}) << "cleared in colour";
+          for (Cell& cell : Cells) cell = Cell{};
+        } else if (final == 'm') Sgr(body);
+        else if (final == 'l' && body == "?25") CursorVisible = false;
+        else if (final == 'h' && body == "?25") CursorVisible = true;
+        else if (final == 'h' && body == "?2026") InSync = true;
+        else if (final == 'l' && body == "?2026") InSync = false;
+        else if (final == 'q') CursorStyle = std::stoi(body);
+        else ADD_FAILURE() << "sequence " << body << final;
+        continue;
+      }
+      if (c == 016 || c == 017) {
+        Alternate = c == 016;
+        ++i;
+        continue;
+      }
+      std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+      ASSERT_LT(Column, Width) << "written past the right edge";
+      if (Row == Height - 1 && Column == Width - 1) WroteLastCell = true;
+      At(Row, Column) = Cell{bytes.substr(i, length), Pen, Alternate};
+      ++Column;
+      i += length;
+    }
+  }
+};
+
+// What a cell shows: a blank shows only its background (or its colour where reversed).
+std::string Shown(const ModelTerminal::Cell& cell) {
+  std::string text = cell.Text == "\u00A0" ? " " : cell.Text;
+  const CellLook& l = cell.Look;
+  std::string look;
+  if (text == " " && !l.Underline && !l.Reverse && !l.Blink)
+    look = "bg" + std::to_string(l.Background);
+  else
+    look = "fg" + std::to_string(l.Foreground) + " bg" + std::to_string(l.Background) + (l.Bold ? "b" : "") +
+           (l.Underline ? "u" : "") + (l.Reverse ? "r" : "") + (l.Blink ? "k" : "") + (cell.Alternate ? "a" : "");
+  return text + "|" + look;
+}
+
+// What the terminal should show of the page in that view.
+std::vector<std::string> Expected(const TextPage& page, const PageView& view, const LookTable& looks, const GlyphTable& glyphs,
+                                  int width, int height) {
+  std::vector<std::string> cells(static_cast<std::size_t>(width * height), Shown(ModelTerminal::Cell{}));
+  for (int row = 1; row <= TextPage::Rows; ++row) {
+    int terminalRow = view.TerminalRow(row);
+    if (terminalRow < 0) continue;
+    for (int column = 1; column <= TextPage::Columns; ++column) {
+      const CellLook& look = looks[page.AttrAt(column, row)];
+      ModelTerminal::Cell cell;
+      const Glyph& glyph = look.Blank ? glyphs[' '] : glyphs[page.CharAt(column, row)];
+      cell.Text = glyph.Text;
+      cell.Alternate = glyph.Alternate;
+      if (!look.Blank) cell.Look = look;
+      cells[static_cast<std::size_t>(terminalRow * width + view.Left + column - 1)] = Shown(cell);
+    }
+  }
+  return cells;
+}
+
+std::vector<std::string> ShownCells(const ModelTerminal& terminal) {
+  std::vector<std::string> cells;
+  for (const auto& cell : terminal.Cells) cells.push_back(Shown(cell));
+  return cells;
+}
+
+// Pages like the reader's: mostly one colour, text in runs, some blank rows, a bar or two.
+TextPage RandomPage(std::mt19937& random, const TextPage& before) {
+  TextPage page = before;
+  int changes = static_cast<int>(random() % 6);
+  const uint8_t attributes[] = {0x07, 0x07, 0x07, 0x1F, 0x70, 0x0C, 0x01, 0x00, 0x9E, 0x30};
+  for (int n = 0; n < changes; ++n) {
+    int row = 1 + static_cast<int>(random() % 25), from = 1 + static_cast<int>(random() % 80);
+    int to = std::min(80, from + static_cast<int>(random() % 50));
+    uint8_t attribute = attributes[random() % 10];
+    bool blank = random() % 3 == 0;
+    for (int column = from; column <= to; ++column) {
+      uint8_t ch = blank ? ' ' : static_cast<uint8_t>(random() % 256);
+      page.Write(TextPage::Offset(column, row), ch);
+      page.Write(TextPage::Offset(column, row) + 1, attribute);
+    }
+  }
+  return page;
+}
+
+struct Display {
+  ColourKind Colours;
+  bool Monochrome, Utf8;
+  int Width, Height;
+};
+
+TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
+  const Display displays[] = {
+      {ColourKind::Sixteen, false, true, 80, 25}, {ColourKind::Sixteen, false, true, 100, 30},
+      {ColourKind::Eight, false, false, 80, 24},  {ColourKind::None, false, true, 81, 24},
+      {ColourKind::Sixteen, true, true, 80, 25},  {ColourKind::Eight, true, false, 90, 26},
+  };
+  for (const Display& d : displays) {
+    SCOPED_TRACE(std::to_string(d.Width) + " x " + std::to_string(d.Height) + " kind " +
+                 std::to_string(static_cast<int>(d.Colours)) + (d.Monochrome ? " monochrome" : "") + (d.Utf8 ? " UTF-8" : ""));
+    LookTable looks = LooksFor(d.Colours, d.Monochrome);
+    GlyphTable glyphs = GlyphsFor(d.Utf8, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
+    TerminalStrings strings = AnsiStrings();
+    if (d.Colours == ColourKind::None) strings.Foreground = strings.Background = {};
+    FrameWriter writer(strings, glyphs);
+    writer.SetLooks(looks);
+    ModelTerminal terminal(d.Width, d.Height);
+    std::mt19937 random(7);
+    TextPage page;
+    for (int frame = 0; frame < 300; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      page = RandomPage(random, page);
+      if (frame % 50 == 49) writer.Invalidate();
+      PageView view = ViewFor(page, looks, d.Width, d.Height);
+      CursorView cursor;
+      cursor.Column = 1 + static_cast<int>(random() % 80);
+      cursor.Row = 1 + static_cast<int>(random() % 25);
+      cursor.Visible = random() % 2 == 0;
+      cursor.StartLine = random() % 2 ? 6 : 0;
+      if (!view.Fits) {
+        terminal.Feed(writer.Notice(SizeNotice(d.Width, d.Height)));
+        EXPECT_FALSE(terminal.CursorVisible);
+        continue;
+      }
+      terminal.Feed(writer.Frame(page, view, cursor, d.Width, d.Height));
+      ASSERT_EQ(ShownCells(terminal), Expected(page, view, looks, glyphs, d.Width, d.Height));
+      int row = 0, column = 0;
+      bool shown = CursorCell(cursor, view, row, column);
+      ASSERT_EQ(terminal.CursorVisible, shown);
+      if (shown) {
+        EXPECT_EQ(terminal.Row, row);
+        EXPECT_EQ(terminal.Column, column);
+        EXPECT_EQ(terminal.CursorStyle, CursorStyleFor(cursor));
+      }
+      EXPECT_EQ(writer.Frame(page, view, cursor, d.Width, d.Height), "") << "a frame again with nothing changed";
+    }
+  }
+}
+
+class SmallFrames : public ::testing::Test {
+ protected:
+  SmallFrames() : writer_(AnsiStrings(), GlyphsFor(true, "")) {
+    looks_ = LooksFor(ColourKind::Sixteen, false);
+    writer_.SetLooks(looks_);
+    for (int row = 1; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column) page_.Write(TextPage::Offset(column, row) + 1, 0x07);
+    cursor_.Visible = false;
+    Frame();
+  }
+  std::string Frame() {
+    std::string frame = writer_.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25);
+    terminal_.Feed(frame);
+    return frame;
+  }
+  void Put(int column, int row, uint8_t ch, uint8_t attribute = 0x07) {
+    page_.Write(TextPage::Offset(column, row), ch);
+    page_.Write(TextPage::Offset(column, row) + 1, attribute);
+  }
+  FrameWriter writer_;
+  LookTable looks_;
+  TextPage page_;
+  CursorView cursor_;
+  ModelTerminal terminal_{80, 25};
+};
+
+TEST_F(SmallFrames, OneChangedCellSendsAMoveAndTheCharacter) {
+  Put(5, 3, 'X');
+  EXPECT_EQ(Frame(), "\033[3;5HX");
+  Put(6, 3, 'Y', 0x1F);
+  EXPECT_EQ(Frame(), "\033[97m\033[44mY") << "the cursor already stands there";
+  Put(20, 3, 'Z', 0x1F);
+  EXPECT_EQ(Frame(), "\033[13CZ") << "a step right is shorter than a move";
+}
+
+TEST_F(SmallFrames, ARowOfBlanksIsErasedNotSent) {
+  for (int column = 1; column <= 80; ++column) Put(column, 10, 'a');
+  Frame();
+  for (int column = 1; column <= 80; ++column) Put(column, 10, ' ');
+  EXPECT_EQ(Frame(), "\033[10;1H\033[80X");
+}
+
+TEST_F(SmallFrames, SynchronizedOutputWrapsEachFrameOnlyWhenSwitchedOn) {
+  Put(1, 1, 'a');
+  EXPECT_EQ(Frame(), "\033[1;1Ha");
+  writer_.SetSynchronized(true);
+  Put(1, 1, 'b');
+  EXPECT_EQ(Frame(), "\033[?2026h\033[1;1Hb\033[?2026l");
+  EXPECT_EQ(Frame(), "") << "nothing changed, nothing sent";
+}
+
+TEST_F(SmallFrames, TheCursorComesUpOnItsCellInItsShape) {
+  cursor_ = CursorView{.Column = 7, .Row = 25, .Visible = true, .StartLine = 6, .EndLine = 7, .CellHeight = 8};
+  Frame();
+  EXPECT_EQ(terminal_.Row, 24);
+  EXPECT_EQ(terminal_.Column, 6);
+  EXPECT_TRUE(terminal_.CursorVisible);
+  EXPECT_EQ(terminal_.CursorStyle, 3);
+  cursor_.StartLine = 0;
+  EXPECT_EQ(Frame(), "\033[1 q");
+  EXPECT_EQ(writer_.CursorStyleSent(), 1);
+  cursor_.Visible = false;
+  EXPECT_EQ(Frame(), "\033[?25l");
+}
+
+TEST_F(SmallFrames, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
+  TerminalStrings strings = AnsiStrings();
+  strings.LastCellScrolls = true;
+  FrameWriter writer(strings, GlyphsFor(true, ""));
+  writer.SetLooks(looks_);
+  for (int column = 1; column <= 80; ++column) Put(column, 25, 'z');
+  ModelTerminal terminal(80, 25);
+  terminal.Feed(writer.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25));
+  EXPECT_FALSE(terminal.WroteLastCell);
+  EXPECT_EQ(terminal.At(24, 78).Text, "z");
+  ModelTerminal wider(81, 25);
+  FrameWriter writerWider(strings, GlyphsFor(true, ""));
+  writerWider.SetLooks(looks_);
+  wider.Feed(writerWider.Frame(page_, ViewFor(page_, looks_, 81, 25), cursor_, 81, 25));
+  EXPECT_EQ(wider.At(24, 79).Text, "z");
+}
+
+TEST(Glyphs, LinePiecesFromTheTerminalsSetElseAscii) {
+  GlyphTable plain = GlyphsFor(false, "qqxx");
+  EXPECT_EQ(plain[0xC4].Text, "q");  // ─
+  EXPECT_TRUE(plain[0xC4].Alternate);
+  EXPECT_EQ(plain[0xB3].Text, "x");  // │
+  EXPECT_FALSE(plain[0xDA].Alternate) << "no upper left corner in this set";
+  EXPECT_EQ(plain[0xDA].Text, std::string(1, code_page::NarrowFor(0xDA).Ascii));
+  EXPECT_EQ(plain['A'].Text, "A");
+  GlyphTable utf8 = GlyphsFor(true, "qqxx");
+  EXPECT_EQ(utf8[0xC4].Text, "\u2500");
+  EXPECT_FALSE(utf8[0xC4].Alternate);
+  EXPECT_EQ(utf8[0x00].Text, " ");
+}
+
+}  // namespace
