@@ -378,8 +378,8 @@ void TerminalHost::Drain(KeyQueue& keys) {
     if (result == ERR)
       typed = decoder_.NoMoreInput();
     else if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-      TakeTerminalSize();
-      OnResize();
+      // A resize can arrive as more than one signal: only a real change is drawn again.
+      if (TakeTerminalSize()) OnResize();
     } else if (result == KEY_CODE_YES)
       typed = decoder_.Code(DecoderCodeFor(static_cast<int>(ch)));
     else
