@@ -15,13 +15,19 @@ class TextPage {
 
   uint8_t Read(std::size_t offset) const { return offset < Size ? bytes_[offset] : 0; }
   void Write(std::size_t offset, uint8_t value) {
-    if (offset >= Size || bytes_[offset] == value) return;
+    if (offset >= Size) {
+      ++outsideWrites_;
+      return;
+    }
+    if (bytes_[offset] == value) return;
     bytes_[offset] = value;
     touched_ = true;
   }
   // Set by every write that changes a byte, so a page nobody wrote needs no comparing before a frame.
   bool Touched() const { return touched_; }
   void ClearTouched() { touched_ = false; }
+  // Writes that fell outside the page and were dropped: the program never means to make one.
+  unsigned long OutsideWrites() const { return outsideWrites_; }
 
   // Column and row 1-based.
   uint8_t CharAt(int column, int row) const { return Read(Offset(column, row)); }
@@ -36,4 +42,5 @@ class TextPage {
  private:
   std::array<uint8_t, Size> bytes_{};
   bool touched_ = false;
+  unsigned long outsideWrites_ = 0;
 };

@@ -108,6 +108,7 @@ class CheckingHost : public TestHost {
     FUZZ_CHECK(browser.EntryCount == 0 || browser.EntryCount == StoreEntries, "the entry count changed");
     FUZZ_CHECK(Checked->screen.PanelDepth <= TextScreen::MaxPanels, "more panels open than the stack holds");
     if (Checked->screen.PanelDepth == 0) FUZZ_CHECK(Machine->Heap().Used() == 0, "panel memory held with no panel open");
+    FUZZ_CHECK(Machine->Page().OutsideWrites() == 0, "a write fell outside the page");
   }
 };
 
