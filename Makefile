@@ -47,6 +47,7 @@ bench: build
 	cmake --build build -j $(JOBS) --target benchmarks
 	./build/bench/benchmarks
 	python3 bench/terminal_bench.py build/cordalune
+	python3 bench/paste_bench.py build/cordalune
 
 # A Debian package of the installed files: build/cordalune_1.9_<architecture>.deb
 package: build

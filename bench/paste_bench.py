@@ -5,46 +5,16 @@ Pastes: 2 MB of characters that mean nothing to the reader, and 300,000 blanks (
 screen changes on the first 311 of them). The end of a paste is known by a G typed after it: the go-to
 prompt appears once every key before it has been read.
 Usage: paste_bench.py PATH-OF-THE-READER"""
-import fcntl
 import os
-import pty
 import select
-import struct
 import sys
 import tempfile
-import termios
 import time
 
-QUIET = 0.3  # seconds without output that end a burst
+from terminal_bench import burst, spawn
+
 # Not one of them is a command in the entry view, nor a blank (a page down).
 MEANINGLESS = b'abcdehjklnosuvwxyz0123456789,.;:-'
-
-
-def spawn(argv, env):
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack('HHHH', 25, 80, 0, 0))
-        os.execvpe(argv[0], argv, env)
-    return pid, fd
-
-
-def burst(fd, limit=10.0):
-    """Reads until the output has been quiet for QUIET seconds."""
-    data, start = b'', time.monotonic()
-    while time.monotonic() - start < limit:
-        ready, _, _ = select.select([fd], [], [], QUIET)
-        if not ready:
-            if data:
-                break
-            continue
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    return data
 
 
 def ticks(pid):
@@ -55,7 +25,7 @@ def ticks(pid):
 
 def paste(reader, env, text, limit=120.0):
     """Seconds until the reader has read text, its CPU seconds meanwhile, and the bytes it sent up to the prompt."""
-    pid, fd = spawn([reader], env)
+    pid, fd, _ = spawn([reader], env)
     burst(fd)
     os.write(fd, b'\x1b')  # the start-up menu closes
     burst(fd)

@@ -11,19 +11,6 @@ namespace {
 
 constexpr uint8_t NameCount = static_cast<uint8_t>(std::size(CategoryNames));
 
-void AppendUtf8(std::string& text, char32_t ch) {
-  if (ch < 0x80) {
-    text += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    text += static_cast<char>(0xC0 | (ch >> 6));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (ch >> 12));
-    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
 std::string Range(EntryRange range) { return std::to_string(range.First) + "-" + std::to_string(range.Last); }
 
 }  // namespace
@@ -43,7 +30,7 @@ EntryRange RangeOf(const EntryStore& store, uint8_t category) {
 
 std::string Utf8(std::string_view bytes) {
   std::string text;
-  for (char b : bytes) AppendUtf8(text, code_page::UnicodeFor(static_cast<uint8_t>(b)));
+  for (char b : bytes) text += code_page::Utf8For(static_cast<uint8_t>(b));
   return text;
 }
 

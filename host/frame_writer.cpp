@@ -12,21 +12,6 @@ constexpr int EraseRun = 8;
 // Unchanged cells between two changes that are sent again rather than stepped over.
 constexpr int RewriteGap = 3;
 
-std::string Utf8(char32_t ch) {
-  std::string text;
-  if (ch < 0x80) {
-    text += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    text += static_cast<char>(0xC0 | (ch >> 6));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (ch >> 12));
-    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return text;
-}
-
 // The VT100 graphics character that names each piece in terminfo's acsc.
 char Vt100For(code_page::LinePiece piece) {
   using enum code_page::LinePiece;
@@ -72,7 +57,7 @@ GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
     auto byte = static_cast<uint8_t>(b);
     Glyph& glyph = glyphs[b];
     if (utf8) {
-      glyph.Text = Utf8(code_page::UnicodeFor(byte));
+      glyph.Text = code_page::Utf8For(byte);
       continue;
     }
     code_page::NarrowGlyph narrow = code_page::NarrowFor(byte);

@@ -26,6 +26,15 @@ SHELL_MARKER = "shell-before-the-reader"
 DEFAULT_TIMEOUT = 10.0
 
 
+def read(path):
+    """A file's bytes, or None where there is no such file."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 def binary():
     path = os.environ.get("CORDALUNE_BINARY")
     if not path:

@@ -11,18 +11,10 @@ import tempfile
 import unittest
 from unittest import mock
 
-from terminal import Session, binary
+from terminal import Session, binary, read
 
 TITLE = "- Cordalune (v1.9) -"
 HEAD = b"\r\n\r\n        "
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
 
 
 def write_script(path, body):

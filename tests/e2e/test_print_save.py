@@ -6,17 +6,9 @@ import shutil
 import tempfile
 import unittest
 
-from terminal import Session
+from terminal import Session, read
 
 HEAD = b"\r\n\r\n        "
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
 
 
 class PrintSaveTest(unittest.TestCase):

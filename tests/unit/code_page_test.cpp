@@ -22,26 +22,11 @@ const char* const GlyphRows[16] = {
 };
 // clang-format on
 
-std::string Utf8(char32_t ch) {
-  std::string text;
-  if (ch < 0x80) {
-    text += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    text += static_cast<char>(0xC0 | (ch >> 6));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (ch >> 12));
-    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return text;
-}
-
 TEST(CodePage, ShowsEveryByteAsItsGlyph) {
   for (int row = 0; row < 16; ++row) {
     SCOPED_TRACE(testing::Message() << "row " << std::hex << std::uppercase << row << "x");
     std::string shown;
-    for (int column = 0; column < 16; ++column) shown += Utf8(code_page::UnicodeFor(static_cast<uint8_t>(row * 16 + column)));
+    for (int column = 0; column < 16; ++column) shown += code_page::Utf8For(static_cast<uint8_t>(row * 16 + column));
     EXPECT_EQ(shown, GlyphRows[row]);
   }
 }
