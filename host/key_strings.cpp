@@ -22,8 +22,6 @@ int StandardCode(std::string_view name) {
                {"kslt", Select},          {"kDC", ShiftDelete},   {"kEND", ShiftEnd},      {"kHOM", ShiftHome},
                {"kIC", ShiftInsert},      {"kLFT", ShiftLeft},    {"kNXT", ShiftNext},     {"kPRV", ShiftPrevious},
                {"kRIT", ShiftRight}};
-  for (auto c : Codes)
-    if (c.Name == name) return c.Code;
   // kf0 to kf63
   if (name.size() >= 3 && name.size() <= 4 && name.starts_with("kf")) {
     int n = 0;
@@ -31,8 +29,10 @@ int StandardCode(std::string_view name) {
       if (c < '0' || c > '9') return 0;
       n = n * 10 + (c - '0');
     }
-    if (n <= 63 && (name.size() == 3 || name[2] != '0')) return F(n);
+    return n <= 63 && (name.size() == 3 || name[2] != '0') ? F(n) : 0;
   }
+  for (auto c : Codes)
+    if (c.Name == name) return c.Code;
   return 0;
 }
 
@@ -70,6 +70,8 @@ bool IsKey(const KeyCapability& c) { return c.Name.starts_with('k') && c.Name !=
 
 KeyStrings KeyStrings::For(const std::vector<KeyCapability>& capabilities) {
   KeyStrings keys;
+  keys.sorted_.reserve(capabilities.size() + 64);
+  keys.text_.reserve(capabilities.size() * 8 + 400);
   for (const KeyCapability& c : capabilities)
     if (!c.Extended && IsKey(c)) keys.Add(c.Value, StandardCode(c.Name));
   for (const KeyCapability& c : capabilities)
@@ -79,14 +81,29 @@ KeyStrings KeyStrings::For(const std::vector<KeyCapability>& capabilities) {
   return keys;
 }
 
+std::vector<KeyStrings::Entry>::const_iterator KeyStrings::LowerBound(std::vector<Entry>::const_iterator from,
+                                                                     std::string_view s) const {
+  // Byte by byte: the strings are a few bytes long, shorter than a call to compare them costs.
+  auto less = [this](const Entry& e, std::string_view v) {
+    const char* p = text_.data() + e.Offset;
+    std::size_t n = std::min<std::size_t>(e.Length, v.size());
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] != v[i]) return static_cast<unsigned char>(p[i]) < static_cast<unsigned char>(v[i]);
+    return e.Length < v.size();
+  };
+  return std::lower_bound(from, sorted_.cend(), s, less);
+}
+
 void KeyStrings::Add(std::string_view sequence, int code) {
   if (sequence.empty()) return;
-  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), sequence,
-                             [](const std::pair<std::string, int>& k, std::string_view s) { return k.first < s; });
-  if (at != sorted_.end() && at->first == sequence)
-    at->second = code;
-  else
-    sorted_.emplace(at, std::string(sequence), code);
+  auto at = LowerBound(sorted_.cbegin(), sequence);
+  if (at != sorted_.cend() && Text(*at) == sequence) {
+    sorted_[static_cast<std::size_t>(at - sorted_.cbegin())].Code = code;
+    return;
+  }
+  Entry entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(sequence.size()), code};
+  text_ += sequence;
+  sorted_.insert(at, entry);
   starts_[static_cast<unsigned char>(sequence[0])] = true;
 }
 
@@ -98,16 +115,18 @@ bool KeyStrings::Overlaps(std::string_view sequence) const {
 
 KeyStrings::Match KeyStrings::Find(std::string_view bytes, int& code, std::size_t& length) const {
   if (bytes.empty() || !MayStart(static_cast<unsigned char>(bytes[0]))) return Match::None;
-  auto from = sorted_.begin();
-  for (std::size_t n = 1; n <= bytes.size(); ++n) {
-    std::string_view prefix = bytes.substr(0, n);
-    // Strings beginning with prefix follow it directly in order, and lie at or after those of the shorter one.
-    from = std::lower_bound(from, sorted_.end(), prefix,
-                            [](const std::pair<std::string, int>& k, std::string_view s) { return k.first < s; });
-    if (from == sorted_.end() || !std::string_view(from->first).starts_with(prefix)) return Match::None;
-    if (from->first.size() == n) {
-      code = from->second;
-      length = n;
+  // The strings that begin with the first n bytes, all longer than n: in order of their byte n, then of the
+  // rest, so the next range lies within this one, led by the string that ends there if there is one.
+  auto low = sorted_.cbegin(), high = sorted_.cend();
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    auto byteAt = [this, n](const Entry& e) { return static_cast<unsigned char>(text_[e.Offset + n]); };
+    auto c = static_cast<unsigned char>(bytes[n]);
+    low = std::partition_point(low, high, [&](const Entry& e) { return byteAt(e) < c; });
+    high = std::partition_point(low, high, [&](const Entry& e) { return byteAt(e) == c; });
+    if (low == high) return Match::None;
+    if (low->Length == n + 1) {
+      code = low->Code;
+      length = n + 1;
       return Match::Whole;
     }
   }

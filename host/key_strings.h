@@ -40,7 +40,17 @@ class KeyStrings {
   std::size_t Size() const { return sorted_.size(); }
 
  private:
-  std::vector<std::pair<std::string, int>> sorted_;
+  // A string's place in text_, kept in the strings' order: one allocation for them all, built at every start.
+  struct Entry {
+    uint32_t Offset;
+    uint32_t Length;
+    int Code;
+  };
+  std::string_view Text(const Entry& e) const { return std::string_view(text_).substr(e.Offset, e.Length); }
+  std::vector<Entry>::const_iterator LowerBound(std::vector<Entry>::const_iterator from, std::string_view s) const;
+
+  std::string text_;
+  std::vector<Entry> sorted_;
   std::array<bool, 256> starts_{};
 };
 

@@ -172,21 +172,28 @@ bool TerminalHost::Start(std::string& problem) {
 // string's beginning waits for the rest, and the characters of a locale that is not UTF-8.
 void TerminalHost::PrepareKeys() {
   KeypadOn = Capability("smkx", "");
+  // Straight from the loaded description, by index: looking each name up would cost more than the rest.
   std::vector<KeyCapability> capabilities;
-  auto add = [&](const char* name, bool extended) {
-    const char* value = tigetstr(name);
-    if (value != nullptr && value != reinterpret_cast<char*>(-1)) capabilities.push_back({name, value, extended});
-  };
-  for (int i = 0; strnames[i] != nullptr; ++i)
-    if (strnames[i][0] == 'k') add(strnames[i], false);
-#if NCURSES_XNAMES
-  // The extended names follow the boolean and numeric ones.
   const TERMTYPE& type = cur_term->type;
-  for (int i = 0; i < type.ext_Strings; ++i) {
-    const char* name = type.ext_Names[type.ext_Booleans + type.ext_Numbers + i];
-    if (name != nullptr && name[0] == 'k') add(name, true);
-  }
+  int standard = type.num_Strings;
+#if NCURSES_XNAMES
+  standard -= type.ext_Strings;
 #endif
+  capabilities.reserve(160);
+  for (int i = 0; i < type.num_Strings; ++i) {
+    const char* value = type.Strings[i];
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') continue;
+    const char* name = nullptr;
+    if (i < standard) {
+      name = strnames[i];
+#if NCURSES_XNAMES
+    } else {
+      // The extended names follow the boolean and numeric ones.
+      name = type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - standard)];
+#endif
+    }
+    if (name != nullptr && name[0] == 'k') capabilities.push_back({name, value, i >= standard});
+  }
   KeyStrings keys = KeyStrings::For(capabilities);
   if (utf8_) {
     input_ = std::make_unique<KeyInput>(std::move(keys));
