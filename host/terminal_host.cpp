@@ -168,10 +168,27 @@ bool TerminalHost::Start(std::string& problem) {
   return true;
 }
 
-// The key strings of the terminal type, the keypad mode that makes the terminal send them, how long a
-// string's beginning waits for the rest, and the characters of a locale that is not UTF-8.
+// The keypad mode that makes the terminal send its key strings, how long a string's beginning waits for the
+// rest, and what F13 and up mean. The strings themselves are matched once the first key comes.
 void TerminalHost::PrepareKeys() {
   KeypadOn = Capability("smkx", "");
+  // ESCDELAY, when set to a number of milliseconds, as terminal programs commonly take it.
+  escapeDelay_ = 25;
+  if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != '\0') {
+    char* end = nullptr;
+    long value = std::strtol(delay, &end, 10);
+    if (*end == '\0' && value >= 0 && value <= INT_MAX) escapeDelay_ = static_cast<int>(value);
+  }
+  // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
+  const char* kf13 = tigetstr("kf13");
+  decoder_.SetModifiedFunctionsNumbered(kf13 != nullptr && kf13 != reinterpret_cast<char*>(-1) &&
+                                        std::strcmp(kf13, "\033[1;2P") == 0);
+}
+
+// The terminal type's key strings and, in a locale that is not UTF-8, its characters: built when the first
+// input comes, which keeps them out of the time to the first screen.
+KeyInput& TerminalHost::Input() {
+  if (input_) return *input_;
   // Straight from the loaded description, by index: looking each name up would cost more than the rest.
   std::vector<KeyCapability> capabilities;
   const TERMTYPE& type = cur_term->type;
@@ -208,17 +225,7 @@ void TerminalHost::PrepareKeys() {
     }
     input_ = std::make_unique<KeyInput>(std::move(keys), characters);
   }
-  // ESCDELAY, when set to a number of milliseconds, as terminal programs commonly take it.
-  escapeDelay_ = 25;
-  if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != '\0') {
-    char* end = nullptr;
-    long value = std::strtol(delay, &end, 10);
-    if (*end == '\0' && value >= 0 && value <= INT_MAX) escapeDelay_ = static_cast<int>(value);
-  }
-  // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
-  const char* kf13 = tigetstr("kf13");
-  decoder_.SetModifiedFunctionsNumbered(kf13 != nullptr && kf13 != reinterpret_cast<char*>(-1) &&
-                                        std::strcmp(kf13, "\033[1;2P") == 0);
+  return *input_;
 }
 
 // Colours are sent by number (setaf/setab), so no colour pairs are needed.
@@ -300,7 +307,7 @@ void TerminalHost::Drain(KeyQueue& keys) {
     // A resize can arrive as more than one signal: only a real change is drawn again.
     if (terminal_signals::TakeResize() && TakeTerminalSize()) OnResize();
     // The beginning of a key string waits for the rest, unless the escape delay passes first.
-    bool waiting = input_->Waiting();
+    bool waiting = input_ && input_->Waiting();
     pollfd input{STDIN_FILENO, POLLIN, 0};
     int ready = ::poll(&input, 1, waiting ? escapeDelay_ : 0);
     if (ready < 0 && errno == EINTR) continue;
@@ -308,7 +315,7 @@ void TerminalHost::Drain(KeyQueue& keys) {
     if (ready > 0 && (input.revents & POLLIN)) count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count > 0) {
-      input_->Feed(std::string_view(buffer, static_cast<std::size_t>(count)), events);
+      Input().Feed(std::string_view(buffer, static_cast<std::size_t>(count)), events);
     } else if (waiting) {
       input_->GiveUp(events);
     } else {

@@ -46,6 +46,7 @@ class TerminalHost : public Host {
 
  private:
   void PrepareKeys();
+  KeyInput& Input();
   void PrepareColours();
   void PrepareFrames();
   void Show();
