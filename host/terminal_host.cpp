@@ -176,7 +176,7 @@ void TerminalHost::PrepareKeys() {
   escapeDelay_ = 25;
   if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != '\0') {
     char* end = nullptr;
-    long value = std::strtol(delay, &end, 10);
+    long value = std::strtol(delay, &end, 0);
     if (*end == '\0' && value >= 0 && value <= INT_MAX) escapeDelay_ = static_cast<int>(value);
   }
   // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
