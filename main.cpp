@@ -21,7 +21,8 @@ namespace {
 // The reader on the terminal; ends through the PC or gives the exit code of a refused start.
 int RunReader() {
   // 1. The platform's run time.
-  // Curses would read a pipe as keystrokes and cannot set up a redirected output: refuse before touching anything.
+  // The front end would read a pipe as keystrokes and cannot show a page on a redirected output: refuse before
+  // touching anything.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("cordalune: standard input and output must be a terminal\n", stderr);
     return 1;

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The reader beside less paging the anthology's text, in one run, each in a pseudo-terminal of 80 x 25
 (TERM=xterm-256color), starts interleaved, medians reported:
-  writes      write() calls of the whole start (to any file: curses sends its set-up to the null
-              device) and of one page down or one Down (syscw of /proc/PID/io)
+  writes      write() calls of the whole start (to any file) and of one page down or one Down
+              (syscw of /proc/PID/io)
   first byte  ms from start to the first byte on the terminal
   screen      ms from start to the last byte of the first screen
   PgDn, Down  ms from the key to the last byte of the screen it brings

@@ -1,6 +1,6 @@
-// Terminal input to PC keystrokes: a small state machine fed with what curses reads
+// Terminal input to PC keystrokes: a small state machine fed with what the key input gives
 // (a character, a key code, or "nothing more for now") that gives the keys a PC keyboard would.
-// Key codes mirror the curses values so this file needs no curses header; scan codes are the PC's.
+// terminfo's keys carry the numbers curses gives them; scan codes are the PC's.
 // Escape sequences that terminfo does not name arrive byte by byte and are decoded here; the terminal's
 // replies and strings (OSC, DCS, APC, PM, SOS, CSI with a private marker) are swallowed whole.
 #pragma once
@@ -12,7 +12,7 @@
 #include "platform/host.h"
 
 namespace key_code {
-// The curses key codes the decoder understands (the terminal side checks they match curses.h).
+// The codes of terminfo's keys the decoder understands, numbered as curses numbers them.
 constexpr int Down = 0402, Up = 0403, Left = 0404, Right = 0405, Home = 0406, Backspace = 0407;
 constexpr int F0 = 0410;  // F(n) is F0 + n, up to F(63)
 constexpr int Delete = 0512, Insert = 0513, ScrollForward = 0520, ScrollBackward = 0521, NextPage = 0522, PreviousPage = 0523,
@@ -23,8 +23,8 @@ constexpr int ShiftDelete = 0577, ShiftEnd = 0602, ShiftHome = 0607, ShiftInsert
               ShiftPrevious = 0616, ShiftRight = 0622;
 constexpr int F(int n) { return F0 + n; }
 
-// Our own codes, above the curses table (KEY_MAX is 0777). The terminal side gives them curses numbers of
-// their own at start-up, above the ones curses gives a terminal type's extended keys, and translates back.
+// Our own codes, above that table (which ends at 0777): for the sequences the key input adds where terminfo
+// names none, and for a terminal type's extended keys.
 constexpr int DefinedHome = 01001, DefinedEnd = 01002, DefinedKeypadEnter = 01003;
 enum Modifier { Plain = 0, Shift = 1, Control = 2, Alt = 3 };
 // F1-F12 with a modifier: DefinedFunction + modifier * 16 + n.
@@ -39,7 +39,7 @@ constexpr int DefinedMoving = 01400;
 constexpr int Moving(Modifier modifier, MovingKey key) { return DefinedMoving + modifier * 16 + key; }
 constexpr int FirstDefined = DefinedHome, LastDefined = Moving(Alt, MoveDelete);
 
-// Our code for a key curses numbers above its table, found by its terminfo name (kpADD, kLFT5, ...); 0 for none.
+// Our code for a terminal type's extended key, by its terminfo name (kpADD, kLFT5, ...); 0 for none.
 int ForTerminfoName(std::string_view name);
 }  // namespace key_code
 
@@ -63,9 +63,9 @@ struct PcKeys {
 
 class KeyDecoder {
  public:
-  // A character get_wch returned as such (control characters included).
+  // A character read as such (control characters included).
   PcKeys Character(char32_t ch);
-  // A key code get_wch returned with KEY_CODE_YES, or one of our own codes.
+  // A key string's code: terminfo's own key or one of our codes.
   PcKeys Code(int code);
   // Reading without waiting found nothing: a held Esc was a plain Esc, a sequence or string cut short is dropped.
   PcKeys NoMoreInput();

@@ -1,9 +1,7 @@
-// The terminal front end: curses (ncursesw) reads and names the keys; frames are written here from
-// terminfo's strings, each in one write; the terminal given back on every way out.
+// The terminal front end: terminfo's strings for the frames, each in one write, and for the keys, which
+// are read here in blocks and matched; the terminal's modes set and given back here on every way out.
 #include "host/terminal_host.h"
 
-#include <curses.h>
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,9 +14,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -26,31 +26,11 @@
 
 #include "host/cell_look.h"
 #include "host/frame_writer.h"
+#include "host/key_strings.h"
 #include "host/page_view.h"
 #include "host/size_notice.h"
 #include "host/terminal_signals.h"
 #include "platform/write_all.h"
-
-// The decoder mirrors these values so that it can be built and tested without curses.
-static_assert(key_code::Down == KEY_DOWN && key_code::Up == KEY_UP && key_code::Left == KEY_LEFT &&
-              key_code::Right == KEY_RIGHT && key_code::Home == KEY_HOME && key_code::Backspace == KEY_BACKSPACE);
-static_assert(key_code::F0 == KEY_F0 && key_code::F(12) == KEY_F(12) && key_code::Delete == KEY_DC &&
-              key_code::Insert == KEY_IC && key_code::NextPage == KEY_NPAGE && key_code::PreviousPage == KEY_PPAGE);
-static_assert(key_code::Enter == KEY_ENTER && key_code::KeypadUpperLeft == KEY_A1 && key_code::KeypadUpperRight == KEY_A3 &&
-              key_code::KeypadLowerLeft == KEY_C1 && key_code::KeypadLowerRight == KEY_C3);
-static_assert(key_code::BackTab == KEY_BTAB && key_code::End == KEY_END && key_code::Find == KEY_FIND &&
-              key_code::Select == KEY_SELECT && key_code::Resize == KEY_RESIZE);
-static_assert(key_code::ShiftDelete == KEY_SDC && key_code::ShiftEnd == KEY_SEND && key_code::ShiftHome == KEY_SHOME &&
-              key_code::ShiftInsert == KEY_SIC && key_code::ShiftLeft == KEY_SLEFT && key_code::ShiftNext == KEY_SNEXT &&
-              key_code::ShiftPrevious == KEY_SPREVIOUS && key_code::ShiftRight == KEY_SRIGHT);
-static_assert(key_code::ScrollForward == KEY_SF && key_code::ScrollBackward == KEY_SR);
-// Curses codes below KEY_MAX reach the decoder as they are; ours lie above them, so the two never meet.
-static_assert(key_code::FirstDefined > KEY_MAX);
-
-struct TerminalHost::Curses {
-  SCREEN* Screen = nullptr;
-  WINDOW* Pad = nullptr;
-};
 
 namespace {
 
@@ -121,7 +101,7 @@ std::string CursorStyleSequence(int style) {
 
 }  // namespace
 
-TerminalHost::TerminalHost() : curses_(std::make_unique<Curses>()) {}
+TerminalHost::TerminalHost() = default;
 
 TerminalHost::~TerminalHost() {
   Restore();
@@ -136,66 +116,21 @@ bool TerminalHost::Start(std::string& problem) {
     problem = "TERM is not set; set it to the type of your terminal";
     return false;
   }
-  // A type that cannot place the cursor (dumb) would scroll the page into garbage: asked before curses starts,
-  // since newterm leaks when it fails.
+  // The description stays loaded for the program's life: its strings are asked for again after a stop.
   int found = 0;
-  if (setupterm(term, STDOUT_FILENO, &found) != OK) {
+  if (setupterm(term, STDOUT_FILENO, &found) != 0) {
     problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
     return false;
   }
+  // A type that cannot place the cursor (dumb) would scroll the page into garbage.
   const char* cup = tigetstr("cup");
-  bool addressable = cup != nullptr && cup != reinterpret_cast<char*>(-1);
-  // newterm reads the description again for its own screen: this one is only for the question.
-  del_curterm(cur_term);
-  if (!addressable) {
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    del_curterm(cur_term);
     problem = std::string("the terminal type \"") + term +
               "\" cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
     return false;
   }
   ::tcgetattr(STDIN_FILENO, &SavedTermios);
-  // Curses only reads keys: the frames are ours. It gets a descriptor of its own that is the null device
-  // while newterm runs, so that what newterm sends to set the terminal up goes nowhere, and the terminal
-  // after, for its mode and size calls. Not descriptor 1, which setupterm would trade for standard error.
-  int nullDevice = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  int cursesOutput = nullDevice < 0 ? -1 : ::fcntl(nullDevice, F_DUPFD_CLOEXEC, 3);
-  if (nullDevice >= 0) ::close(nullDevice);
-  FILE* cursesFile = cursesOutput < 0 ? nullptr : ::fdopen(cursesOutput, "w");
-  if (cursesFile == nullptr) {
-    problem = std::string("cannot open the null device: ") + std::strerror(errno);
-    return false;
-  }
-  // Nor does it need screens the size of the terminal: one cell each, through the size it takes from the
-  // environment, which is given back at once.
-  const char* names[] = {"LINES", "COLUMNS"};
-  std::string before[2];
-  bool had[2];
-  for (int i = 0; i < 2; ++i) {
-    const char* value = std::getenv(names[i]);
-    had[i] = value != nullptr;
-    if (had[i]) before[i] = value;
-    ::setenv(names[i], "1", 1);
-  }
-  curses_->Screen = newterm(nullptr, cursesFile, stdin);
-  for (int i = 0; i < 2; ++i) had[i] ? ::setenv(names[i], before[i].c_str(), 1) : ::unsetenv(names[i]);
-  if (curses_->Screen != nullptr) {
-    set_term(curses_->Screen);
-    // The keypad mode is ours to send with the frames: curses sends its own to the null device too.
-    // A refresh of its one-cell screen then flushes all it still holds there (delay_output would sleep).
-    KeypadOn = Capability("smkx", "");
-    curses_->Pad = newpad(1, 1);  // only for reading keys
-    keypad(curses_->Pad, TRUE);
-    nodelay(curses_->Pad, TRUE);
-    doupdate();
-  }
-  ::dup3(STDOUT_FILENO, cursesOutput, O_CLOEXEC);
-  if (curses_->Screen == nullptr) {
-    std::fclose(cursesFile);
-    problem = std::string("the terminal type \"") + term + "\" is not known here; set TERM to the type of your terminal";
-    return false;
-  }
-  // Newterm could not read the modes from the null device.
-  def_shell_mode();
-  def_prog_mode();
   TakeTerminalSize();
   running_ = true;
   ActiveHost = this;
@@ -206,29 +141,18 @@ bool TerminalHost::Start(std::string& problem) {
   const char* codeset = nl_langinfo(CODESET);
   utf8_ = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
 
-  // cbreak, not raw: Ctrl+C still interrupts and Ctrl+Z still suspends, as users expect of a terminal program.
-  cbreak();
-  noecho();
-  nonl();  // Enter reads as CR, as on the PC
-  // cbreak leaves flow control on: Ctrl+S would freeze the screen and Ctrl+S/Ctrl+Q never arrive.
-  // Set after curses' own mode calls, which would put it back, and saved as curses' mode for after a stop.
-  termios modes{};
-  // The terminal's own echo and line translations are off too, as newterm would have set them on the terminal.
-  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
-    modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-  }
-  def_prog_mode();
-  ::tcgetattr(STDIN_FILENO, &ProgramTermios);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
-  // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
-  const char* kf13 = tigetstr("kf13");
-  decoder_.SetModifiedFunctionsNumbered(kf13 != nullptr && kf13 != reinterpret_cast<char*>(-1) &&
-                                        std::strcmp(kf13, "\033[1;2P") == 0);
-  ChooseOwnKeyCodes();
-  DefineMissingKeys();
+  // Keys one at a time, unseen, Enter as CR as on the PC; Ctrl+C still interrupts and Ctrl+Z still suspends,
+  // as users expect of a terminal program. Flow control off: Ctrl+S would freeze the screen, and Ctrl+S and
+  // Ctrl+Q would never arrive. No newline translation on output either: the frames place the cursor themselves.
+  ProgramTermios = SavedTermios;
+  ProgramTermios.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  ProgramTermios.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  ProgramTermios.c_lflag |= ISIG;
+  ProgramTermios.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  ProgramTermios.c_cc[VMIN] = 1;
+  ProgramTermios.c_cc[VTIME] = 0;
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &ProgramTermios);
+  PrepareKeys();
   PrepareColours();
   PrepareFrames();
   ShowAs(profiles::Vga());
@@ -244,59 +168,64 @@ bool TerminalHost::Start(std::string& problem) {
   return true;
 }
 
-// Curses numbers a terminal type's extended keys (kLFT5, kpADD, ...) from KEY_MAX up, one code per
-// extended capability, some left without a key: ours start above the highest it has named.
-// Asking keyname about every code is slow (each call walks the key tree), so ours start past the most
-// codes curses can have handed out.
-void TerminalHost::ChooseOwnKeyCodes() {
-  int highest = KEY_MAX;
-#if NCURSES_XNAMES
-  highest += cur_term->type.ext_Strings;
-#endif
-  ownCodesStart_ = highest + 1;
-  while (keyname(ownCodesStart_) != nullptr) ++ownCodesStart_;
-}
-
-int TerminalHost::CursesCodeFor(int ownCode) const { return ownCodesStart_ + ownCode - key_code::FirstDefined; }
-
-// A code curses returned, as the decoder knows it: curses' own as they are, ours translated back,
-// the terminal type's extended keys by their terminfo name; 0 for a key that means nothing here.
-int TerminalHost::DecoderCodeFor(int cursesCode) const {
-  if (cursesCode < KEY_MAX) return cursesCode;
-  int own = cursesCode - ownCodesStart_ + key_code::FirstDefined;
-  if (own >= key_code::FirstDefined && own <= key_code::LastDefined) return own;
-  const char* name = keyname(cursesCode);
-  return name ? key_code::ForTerminfoName(name) : 0;
-}
-
-// Home, End, keypad Enter and the modified function keys arrive raw on some terminal types;
-// each sequence is added only where terminfo does not already name it.
-void TerminalHost::DefineMissingKeys() {
-  auto defineIfUnknown = [this](const std::string& sequence, int ownCode) {
-    if (key_defined(sequence.c_str()) == 0) define_key(sequence.c_str(), CursesCodeFor(ownCode));
-  };
-  for (const char* s : {"\033[H", "\033[1~", "\033[7~", "\033OH"}) defineIfUnknown(s, key_code::DefinedHome);
-  for (const char* s : {"\033[F", "\033[4~", "\033[8~", "\033OF"}) defineIfUnknown(s, key_code::DefinedEnd);
-  defineIfUnknown("\033OM", key_code::DefinedKeypadEnter);
-
-  using key_code::Modifier;
-  constexpr struct {
-    Modifier Which;
-    char Parameter;  // xterm's modifier parameter: 2 Shift, 5 Ctrl, 3 Alt
-  } Modifiers[] = {{Modifier::Shift, '2'}, {Modifier::Control, '5'}, {Modifier::Alt, '3'}};
-  constexpr const char* FifthToTwelfth[] = {"15", "17", "18", "19", "20", "21", "23", "24"};
-  for (int n = 1; n <= 12; ++n) {
-    if (n <= 4) {
-      char final = static_cast<char>('P' + n - 1);
-      defineIfUnknown(std::string("\033O") + final, key_code::Function(Modifier::Plain, n));
-      defineIfUnknown(std::string("\033[1") + static_cast<char>('0' + n) + "~", key_code::Function(Modifier::Plain, n));
-      for (auto m : Modifiers) defineIfUnknown(std::string("\033[1;") + m.Parameter + final, key_code::Function(m.Which, n));
-    } else {
-      std::string number = FifthToTwelfth[n - 5];
-      defineIfUnknown("\033[" + number + "~", key_code::Function(Modifier::Plain, n));
-      for (auto m : Modifiers) defineIfUnknown("\033[" + number + ";" + m.Parameter + "~", key_code::Function(m.Which, n));
-    }
+// The keypad mode that makes the terminal send its key strings, how long a string's beginning waits for the
+// rest, and what F13 and up mean. The strings themselves are matched once the first key comes.
+void TerminalHost::PrepareKeys() {
+  KeypadOn = Capability("smkx", "");
+  // ESCDELAY, when set to a number of milliseconds, as terminal programs commonly take it.
+  escapeDelay_ = 25;
+  if (const char* delay = std::getenv("ESCDELAY"); delay != nullptr && *delay != '\0') {
+    char* end = nullptr;
+    long value = std::strtol(delay, &end, 0);
+    if (*end == '\0' && value >= 0 && value <= INT_MAX) escapeDelay_ = static_cast<int>(value);
   }
+  // Where F13 and up are not Shift+F1 and on, they are other keys (Shift+F3 on the Linux console).
+  const char* kf13 = tigetstr("kf13");
+  decoder_.SetModifiedFunctionsNumbered(kf13 != nullptr && kf13 != reinterpret_cast<char*>(-1) &&
+                                        std::strcmp(kf13, "\033[1;2P") == 0);
+}
+
+// The terminal type's key strings and, in a locale that is not UTF-8, its characters: built when the first
+// input comes, which keeps them out of the time to the first screen.
+KeyInput& TerminalHost::Input() {
+  if (input_) return *input_;
+  // Straight from the loaded description, by index: looking each name up would cost more than the rest.
+  std::vector<KeyCapability> capabilities;
+  const TERMTYPE& type = cur_term->type;
+  int standard = type.num_Strings;
+#if NCURSES_XNAMES
+  standard -= type.ext_Strings;
+#endif
+  capabilities.reserve(160);
+  for (int i = 0; i < type.num_Strings; ++i) {
+    const char* value = type.Strings[i];
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') continue;
+    const char* name = nullptr;
+    if (i < standard) {
+      name = strnames[i];
+#if NCURSES_XNAMES
+    } else {
+      // The extended names follow the boolean and numeric ones.
+      name = type.ext_Names[type.ext_Booleans + type.ext_Numbers + (i - standard)];
+#endif
+    }
+    if (name != nullptr && name[0] == 'k') capabilities.push_back({name, value, i >= standard});
+  }
+  KeyStrings keys = KeyStrings::For(capabilities);
+  if (utf8_) {
+    input_ = std::make_unique<KeyInput>(std::move(keys));
+  } else {
+    std::array<char32_t, 256> characters{};
+    for (int byte = 0; byte < 256; ++byte) {
+      char ch = static_cast<char>(byte);
+      wchar_t wide = 0;
+      std::mbstate_t state{};
+      std::size_t length = std::mbrtowc(&wide, &ch, 1, &state);
+      characters[byte] = length <= 1 ? static_cast<char32_t>(wide) : static_cast<char32_t>(byte);
+    }
+    input_ = std::make_unique<KeyInput>(std::move(keys), characters);
+  }
+  return *input_;
 }
 
 // Colours are sent by number (setaf/setab), so no colour pairs are needed.
@@ -369,24 +298,41 @@ void TerminalHost::Show() {
   WriteAll(STDOUT_FILENO, frame);
 }
 
-// While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
+// Everything the terminal has sent so far, read in blocks. While the size notice shows, keys are read and
+// thrown away: they would act on a page nobody can see.
 void TerminalHost::Drain(KeyQueue& keys) {
+  std::vector<InputEvent> events;
+  char buffer[4096];
   for (;;) {
-    wint_t ch = 0;
-    int result = wget_wch(curses_->Pad, &ch);
-    PcKeys typed;
-    if (result == ERR)
-      typed = decoder_.NoMoreInput();
-    else if (result == KEY_CODE_YES && ch == KEY_RESIZE) {
-      // A resize can arrive as more than one signal: only a real change is drawn again.
-      if (TakeTerminalSize()) OnResize();
-    } else if (result == KEY_CODE_YES)
-      typed = decoder_.Code(DecoderCodeFor(static_cast<int>(ch)));
-    else
-      typed = decoder_.Character(static_cast<char32_t>(ch));
-    if (view_.Fits) typed.AppendTo(keys);
-    if (result == ERR) return;
+    // A resize can arrive as more than one signal: only a real change is drawn again.
+    if (terminal_signals::TakeResize() && TakeTerminalSize()) OnResize();
+    // The beginning of a key string waits for the rest, unless the escape delay passes first.
+    bool waiting = input_ && input_->Waiting();
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&input, 1, waiting ? escapeDelay_ : 0);
+    if (ready < 0 && errno == EINTR) continue;
+    ssize_t count = 0;
+    if (ready > 0 && (input.revents & POLLIN)) count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count > 0) {
+      Input().Feed(std::string_view(buffer, static_cast<std::size_t>(count)), events);
+    } else if (waiting) {
+      input_->GiveUp(events);
+    } else {
+      PcKeys typed = decoder_.NoMoreInput();
+      if (view_.Fits) typed.AppendTo(keys);
+      return;
+    }
+    Deliver(events, keys);
   }
+}
+
+void TerminalHost::Deliver(std::vector<InputEvent>& events, KeyQueue& keys) {
+  for (const InputEvent& e : events) {
+    PcKeys typed = e.What == InputEvent::Code ? decoder_.Code(e.Value) : decoder_.Character(static_cast<char32_t>(e.Value));
+    if (view_.Fits) typed.AppendTo(keys);
+  }
+  events.clear();
 }
 
 // The whole screen is sent again, so that nothing stale stays.
@@ -405,7 +351,7 @@ bool TerminalHost::TakeTerminalSize() {
   return true;
 }
 
-// While pausing, keys are left unread, so a resize is noticed from the terminal's size instead of KEY_RESIZE.
+// While pausing, keys are left unread; a resize is noticed from the terminal's size.
 void TerminalHost::FollowTerminalSize() {
   if (TakeTerminalSize()) OnResize();
 }

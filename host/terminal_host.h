@@ -1,7 +1,7 @@
 // The terminal front end: shows the PC's 80 x 25 page on the user's terminal, one write per frame,
 // centred when the terminal is larger, in 24 rows when one blank row can be spared, with a notice when it
 // is smaller, and feeds typed keys to the PC. Page positions are 1-based as the PC gives them.
-// Curses stays inside terminal_host.cpp: this header can be included anywhere.
+// terminfo stays inside terminal_host.cpp: this header can be included anywhere.
 #pragma once
 
 #include <array>
@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/cell_look.h"
 #include "host/frame_writer.h"
 #include "host/key_decoder.h"
+#include "host/key_strings.h"
 #include "host/page_view.h"
 #include "platform/display_profile.h"
 #include "platform/host.h"
@@ -43,15 +45,14 @@ class TerminalHost : public Host {
   void Restore();
 
  private:
-  void ChooseOwnKeyCodes();
-  int CursesCodeFor(int ownCode) const;
-  int DecoderCodeFor(int cursesCode) const;
-  void DefineMissingKeys();
+  void PrepareKeys();
+  KeyInput& Input();
   void PrepareColours();
   void PrepareFrames();
   void Show();
   std::string LeaveText() const;
   void Drain(KeyQueue& keys);
+  void Deliver(std::vector<InputEvent>& events, KeyQueue& keys);
   void OnResize();
   bool TakeTerminalSize();
   void FollowTerminalSize();
@@ -62,8 +63,8 @@ class TerminalHost : public Host {
   bool utf8_ = true;
   ColourKind colours_ = ColourKind::None;
   LookTable looks_{};
-  struct Curses;  // the curses screen and the one-cell pad keys are read through
-  std::unique_ptr<Curses> curses_;
+  std::unique_ptr<KeyInput> input_;
+  int escapeDelay_ = 25;  // ms a key string's beginning waits for the rest
   std::unique_ptr<FrameWriter> writer_;
   bool syncNamed_ = false;    // terminfo names synchronized output
   std::string enterText_;     // the full screen and keypad mode, sent before the first frame and after a stop
@@ -71,7 +72,6 @@ class TerminalHost : public Host {
   CursorView cursor_;
   TextPage page_;   // the page last presented, laid out afresh at every frame and resize
   PageView view_;
-  int width_ = 80, height_ = 25;  // the terminal's size, ours: curses keeps screens of one cell
-  int ownCodesStart_ = 0;  // the curses code given to key_code::FirstDefined
+  int width_ = 80, height_ = 25;
   KeyDecoder decoder_;
 };

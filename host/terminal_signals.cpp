@@ -25,6 +25,7 @@ void ForEachTerminating(F f) {
 // Shared with the handlers, so plain globals: there is only one terminal.
 volatile sig_atomic_t PendingSignal = 0;
 volatile sig_atomic_t StopRequested = 0;
+volatile sig_atomic_t Resized = 0;
 volatile sig_atomic_t CrashRestoreArmed = 0;
 termios CrashModes;
 char CrashText[512];
@@ -32,6 +33,7 @@ std::size_t CrashTextLength = 0;
 
 void OnTerminatingSignal(int signal) { PendingSignal = signal; }
 void OnStop(int) { StopRequested = 1; }
+void OnResize(int) { Resized = 1; }
 
 // Only async-signal-safe calls: the program's state cannot be trusted here.
 void OnCrash(int signal) {
@@ -62,6 +64,8 @@ void Install() {
     action.sa_handler = OnStop;
     sigaction(SIGTSTP, &action, nullptr);
   }
+  action.sa_handler = OnResize;
+  sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = OnCrash;
   for (int s : Crashes) sigaction(s, &action, nullptr);
   // A reader that has gone away (a pipe behind a printer setting) is a failed write, not the end;
@@ -87,6 +91,12 @@ bool TakeStopRequest() {
   bool requested = StopRequested != 0;
   StopRequested = 0;
   return requested;
+}
+
+bool TakeResize() {
+  bool resized = Resized != 0;
+  Resized = 0;
+  return resized;
 }
 
 void StopUntilContinued() {

@@ -12,7 +12,7 @@
 namespace terminal_signals {
 
 // Installs the handlers; a terminating or stop signal that was ignored at start (nohup, a shell without
-// job control) stays ignored. Installed after curses starts, so that ours replace its own.
+// job control) stays ignored. A change of the terminal's size (SIGWINCH) only sets a flag too.
 // SIGPIPE and SIGXFSZ are ignored: a write to a reader that has gone, or past the file size limit,
 // fails instead of ending the program.
 void Install();
@@ -23,6 +23,8 @@ void DisarmCrashRestore();
 int Pending();
 // Whether a stop (SIGTSTP) has arrived since the last call.
 bool TakeStopRequest();
+// Whether the terminal's size may have changed (SIGWINCH) since the last call.
+bool TakeResize();
 // Stops the process as the stop signal itself would, returning once it is continued (at once where the
 // process group is orphaned: the system then drops the stop). The caller has given the terminal back.
 void StopUntilContinued();

@@ -82,7 +82,7 @@ class OneWritePerFrame(unittest.TestCase):
         r = self.reader
         first = r.settle()
         self.assertIn("Cordalune".encode(), first)
-        # The start's own writes (curses' set-up to the null device, a sanitizer's) are not counted here:
+        # The start's own writes (a sanitizer's, for one) are not counted here:
         # the first screen is a full repaint, as after a resize, whose single write is counted below.
         for name, key, shows in [("Esc", b"\x1b", b"Inventory"), ("PgDn", b"\x1b[6~", b"Half Past Six"),
                                  ("Down", b"\x1b[B", None), ("PgUp", b"\x1b[5~", None)]:

@@ -1,5 +1,5 @@
-// The terminal byte decoder fed what curses may hand it, in any order: characters (sequence bytes most
-// often), key codes over the whole range ours and curses' use, and "nothing more for now".
+// The terminal byte decoder fed what the key input may hand it, in any order: characters (sequence bytes
+// most often), key codes over the whole range terminfo's and ours use, and "nothing more for now".
 // Each event gives at most what was held plus one key, never a zero keystroke; a held Esc is given back
 // as Esc; a key code or "nothing more" leaves nothing held; with nothing held, a typed character is itself;
 // a CSI or SS3 sequence is held whole however long it grows, and its final byte gives one key at most.

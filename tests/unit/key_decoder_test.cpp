@@ -1,6 +1,6 @@
-// The key decoder: what curses reads, in, and PC keystrokes out. One row per case;
+// The key decoder: what the key input reads, in, and PC keystrokes out. One row per case;
 // each row is a run of input events fed to a fresh decoder. Raw sequences are written as the
-// terminal sends them and arrive one character at a time, as curses hands over what it does not know.
+// terminal sends them and arrive one character at a time, as the key input hands over what it does not know.
 #include "host/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +120,7 @@ const Case Cases[] = {
      {Code(F(13)), Code(F(25)), Code(F(49)), Code(F(11)), Code(F(12))},
      {Scan(0x85), Scan(0x86)},
      false},
-    {"Shift with the grey keys by curses code is the plain key",
+    {"Shift with the grey keys by terminfo code is the plain key",
      {Code(ShiftLeft), Code(ShiftRight), Code(ShiftHome), Code(ShiftEnd), Code(ShiftPrevious), Code(ShiftNext), Code(ShiftInsert),
       Code(ShiftDelete), Code(ScrollBackward), Code(ScrollForward)},
      {Scan(0x4B), Scan(0x4D), Scan(0x47), Scan(0x4F), Scan(0x49), Scan(0x51), Scan(0x52), Scan(0x53), Scan(0x48), Scan(0x50)}},
@@ -206,7 +206,7 @@ TEST(KeyDecoder, DecodesEachCase) {
   }
 }
 
-// Keys curses numbers above its own table, by the terminfo name the terminal side looks up.
+// A terminal type's extended keys, by their terminfo names.
 TEST(KeyDecoder, DecodesKeysByTerminfoName) {
   const struct {
     const char* Name;
