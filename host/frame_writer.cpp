@@ -11,6 +11,8 @@ constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
 constexpr int EraseRun = 8;
 // Unchanged cells between two changes that are sent again rather than stepped over.
 constexpr int RewriteGap = 3;
+// Room for a whole screen of changes, so that building a frame does not grow the string again and again.
+constexpr std::size_t FrameReserve = 8192;
 
 // The VT100 graphics character that names each piece in terminfo's acsc.
 char Vt100For(code_page::LinePiece piece) {
@@ -112,6 +114,8 @@ void FrameWriter::MoveTo(std::string& out, int row, int column) {
 }
 
 void FrameWriter::SetPen(std::string& out, const CellLook& wanted) {
+  // Most cells are drawn with the pen already in use.
+  if (pen_.Known && (wanted.Blank ? pen_.Look == CellLook{} : pen_.Look == wanted)) return;
   CellLook look = wanted;
   if (look.Blank) look = CellLook{};
   look.Blank = false;
@@ -156,6 +160,7 @@ bool FrameWriter::Erasable(const CellLook& look) const {
 
 std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {
   std::string out;
+  out.reserve(FrameReserve);
   if (!valid_ || noticeShown_ || view.Omitted != shownView_.Omitted || view.Top != shownView_.Top || view.Left != shownView_.Left) {
     out += strings_.Reset + strings_.ClearScreen;
     pen_ = Pen{CellLook{}, true};
@@ -170,6 +175,7 @@ std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const
   auto wantedAt = [&](int index) { return bytes[index * 2] | bytes[index * 2 + 1] << 8; };
   auto changed = [&](int index) {
     int wanted = wantedAt(index), now = shown_[index];
+    if (now == wanted) return false;
     if (now == Cleared) {
       uint8_t ch = bytes[index * 2];
       const CellLook& look = looks_[bytes[index * 2 + 1]];

@@ -300,7 +300,8 @@ void TerminalHost::Show() {
 
 // Everything the terminal has sent so far, read in blocks. While the size notice shows, keys are read and
 // thrown away: they would act on a page nobody can see.
-void TerminalHost::Drain(KeyQueue& keys) {
+// Readable: the wait has just seen input, so the first look is spared.
+void TerminalHost::Drain(KeyQueue& keys, bool readable) {
   std::vector<InputEvent> events;
   char buffer[4096];
   for (;;) {
@@ -308,8 +309,9 @@ void TerminalHost::Drain(KeyQueue& keys) {
     if (terminal_signals::TakeResize() && TakeTerminalSize()) OnResize();
     // The beginning of a key string waits for the rest, unless the escape delay passes first.
     bool waiting = input_ && input_->Waiting();
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, waiting ? escapeDelay_ : 0);
+    pollfd input{STDIN_FILENO, POLLIN, readable ? static_cast<short>(POLLIN) : static_cast<short>(0)};
+    int ready = readable ? 1 : ::poll(&input, 1, waiting ? escapeDelay_ : 0);
+    readable = false;
     if (ready < 0 && errno == EINTR) continue;
     ssize_t count = 0;
     if (ready > 0 && (input.revents & POLLIN)) count = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -390,14 +392,16 @@ std::string TerminalHost::LeaveText() const {
 void TerminalHost::WaitForInput(KeyQueue& keys) {
   if (!running_) return;
   terminal_signals::Held held;
+  bool readable = false;
   for (;;) {
-    Drain(keys);
+    Drain(keys, readable);
     ActOnSignal();
     if (!keys.Empty()) return;
     // No timeout: an idle reader uses no processor time.
     pollfd input{STDIN_FILENO, POLLIN, 0};
     int ready = ::ppoll(&input, 1, nullptr, held.WhileWaiting());
     if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) Terminate(128 + SIGHUP, "");  // the terminal is gone
+    readable = ready > 0 && (input.revents & POLLIN);
   }
 }
 

@@ -51,7 +51,7 @@ class TerminalHost : public Host {
   void PrepareFrames();
   void Show();
   std::string LeaveText() const;
-  void Drain(KeyQueue& keys);
+  void Drain(KeyQueue& keys, bool readable = false);
   void Deliver(std::vector<InputEvent>& events, KeyQueue& keys);
   void OnResize();
   bool TakeTerminalSize();

@@ -53,17 +53,20 @@ void Install() {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnTerminatingSignal;
-  ForEachTerminating([&](int s) {
+  // One call a signal, the old action read back as the new one goes in; everything is held meanwhile, so a
+  // signal that was ignored is ignored again before it could arrive (putting SIG_IGN back discards it).
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  auto unlessIgnored = [&](int s) {
     struct sigaction old {};
-    sigaction(s, nullptr, &old);
-    if (old.sa_handler != SIG_IGN) sigaction(s, &action, nullptr);
-  });
-  struct sigaction old {};
-  sigaction(SIGTSTP, nullptr, &old);
-  if (old.sa_handler != SIG_IGN) {
-    action.sa_handler = OnStop;
-    sigaction(SIGTSTP, &action, nullptr);
-  }
+    sigaction(s, &action, &old);
+    if (old.sa_handler == SIG_IGN) sigaction(s, &old, nullptr);
+  };
+  ForEachTerminating(unlessIgnored);
+  action.sa_handler = OnStop;
+  unlessIgnored(SIGTSTP);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   action.sa_handler = OnResize;
   sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = OnCrash;
