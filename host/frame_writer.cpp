@@ -1,8 +1,11 @@
 #include "host/frame_writer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "host/code_page.h"
+#include "platform/programming_error.h"
 
 namespace {
 
@@ -11,8 +14,15 @@ constexpr int PageRows = TextPage::Rows, PageColumns = TextPage::Columns;
 constexpr int EraseRun = 8;
 // Unchanged cells between two changes that are sent again rather than stepped over.
 constexpr int RewriteGap = 3;
-// Room for a whole screen of changes, so that building a frame does not grow the string again and again.
+// Room for a whole screen of changes, so that building a frame does not grow the buffer again and again.
 constexpr std::size_t FrameReserve = 8192;
+constexpr std::size_t RowBytes = PageColumns * 2;
+
+uint16_t CellAt(const uint8_t* row, int column) {
+  uint16_t cell;
+  std::memcpy(&cell, row + column * 2, 2);
+  return cell;
+}
 
 // The VT100 graphics character that names each piece in terminfo's acsc.
 char Vt100For(code_page::LinePiece piece) {
@@ -49,8 +59,6 @@ char Vt100For(code_page::LinePiece piece) {
   return 0;
 }
 
-bool ShowsBlank(uint8_t ch, const CellLook& look) { return look.Blank || ch == 0x00 || ch == 0x20 || ch == 0xFF; }
-
 }  // namespace
 
 GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
@@ -76,18 +84,37 @@ GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
 }
 
 FrameWriter::FrameWriter(TerminalStrings strings, GlyphTable glyphs) : strings_(std::move(strings)), glyphs_(std::move(glyphs)) {
-  for (const Glyph& glyph : glyphs_) usesAlternate_ = usesAlternate_ || glyph.Alternate;
+  for (int b = 0; b < 256; ++b) {
+    const Glyph& glyph = glyphs_[b];
+    if (glyph.Text.size() > sizeof(PackedGlyph::Bytes)) ProgrammingError("a glyph of more than four bytes");
+    PackedGlyph& packed = packed_[b];
+    std::memcpy(packed.Bytes, glyph.Text.data(), glyph.Text.size());
+    packed.Size = static_cast<uint8_t>(glyph.Text.size());
+    packed.Alternate = glyph.Alternate;
+    usesAlternate_ = usesAlternate_ || glyph.Alternate;
+  }
 }
 
 void FrameWriter::SetLooks(const LookTable& looks) {
   looks_ = looks;
+  for (int a = 0; a < 256; ++a) {
+    const CellLook& look = looks_[a];
+    hidesText_[a] = look.Blank;
+    clearLike_[a] = look.Blank || look == CellLook{};
+    // Erasing fills with the background in use where the terminal does so, else with the default one.
+    erasable_[a] = strings_.EraseCharacters &&
+                   (look.Blank || (!look.Underline && !look.Reverse && !look.Blink &&
+                                   (strings_.BackColourErase || look.Background < 0)));
+  }
   valid_ = false;
+  penAttribute_ = -1;
 }
 
 void FrameWriter::Invalidate() {
   valid_ = false;
   noticeShown_ = false;
   pen_.Known = false;
+  penAttribute_ = -1;
   charset_ = Charset::Unknown;
   cursorRow_ = cursorColumn_ = -1;
   cursorVisible_ = -1;
@@ -98,22 +125,54 @@ void FrameWriter::ForgetCursor() {
   cursorVisible_ = -1;
 }
 
-std::string FrameWriter::Wrapped(std::string frame) const {
-  if (frame.empty() || !synchronized_) return frame;
-  return strings_.SyncBegin + frame + strings_.SyncEnd;
+void FrameWriter::Grow(std::size_t size) { text_.resize(std::max(text_.size() * 2, used_ + size)); }
+
+inline char* FrameWriter::Room(std::size_t size) {
+  if (used_ + size > text_.size()) Grow(size);
+  return text_.data() + used_;
 }
 
-void FrameWriter::MoveTo(std::string& out, int row, int column) {
-  if (row == cursorRow_ && column == cursorColumn_) return;
+inline void FrameWriter::MoveTo(int row, int column) {
+  if (row != cursorRow_ || column != cursorColumn_) Step(row, column);
+}
+
+void FrameWriter::Add(std::string_view text) {
+  std::memcpy(Room(text.size()), text.data(), text.size());
+  used_ += text.size();
+}
+
+inline bool FrameWriter::ShowsBlank(uint8_t ch, uint8_t attribute) const {
+  return hidesText_[attribute] || ch == 0x00 || ch == 0x20 || ch == 0xFF;
+}
+
+// The length of the run of like blanks from the cell when it is long enough to be erased; else 0.
+inline int FrameWriter::EraseRunAt(const uint8_t* row, int column) const {
+  uint8_t ch = row[column * 2], attribute = row[column * 2 + 1];
+  if (!erasable_[attribute] || !ShowsBlank(ch, attribute)) return 0;
+  // Most blanks stand between words: the cell where a long enough run would end rules them out at once.
+  int last = column + EraseRun - 1;
+  if (last >= PageColumns || row[last * 2 + 1] != attribute || !ShowsBlank(row[last * 2], attribute)) return 0;
+  int end = column + 1;
+  while (end < PageColumns && row[end * 2 + 1] == attribute && ShowsBlank(row[end * 2], attribute)) ++end;
+  return end - column >= EraseRun ? end - column : 0;
+}
+
+// Whether the cell looks as a cleared one does, so that a frame after clearing need not send it.
+inline bool FrameWriter::ClearLike(uint8_t ch, uint8_t attribute) const {
+  return clearLike_[attribute] && ShowsBlank(ch, attribute);
+}
+
+void FrameWriter::Step(int row, int column) {
   if (row == cursorRow_ && column > cursorColumn_ && cursorColumn_ >= 0 && strings_.Right)
-    out += strings_.Right(column - cursorColumn_);
+    Add(strings_.Right(column - cursorColumn_));
   else
-    out += strings_.MoveTo(row, column);
+    Add(strings_.MoveTo(row, column));
   cursorRow_ = row;
   cursorColumn_ = column;
 }
 
-void FrameWriter::SetPen(std::string& out, const CellLook& wanted) {
+void FrameWriter::SetPen(const CellLook& wanted) {
+  penAttribute_ = -1;
   // Most cells are drawn with the pen already in use.
   if (pen_.Known && (wanted.Blank ? pen_.Look == CellLook{} : pen_.Look == wanted)) return;
   CellLook look = wanted;
@@ -126,141 +185,186 @@ void FrameWriter::SetPen(std::string& out, const CellLook& wanted) {
   if (!reset && now == look) return;
   CellLook from = now;
   if (reset) {
-    out += strings_.Reset;
+    Add(strings_.Reset);
     from = CellLook{};
     charset_ = Charset::Unknown;  // a reset may include leaving the alternate set
   }
-  if (look.Bold && !from.Bold) out += strings_.Bold;
-  if (look.Underline && !from.Underline) out += strings_.Underline;
-  if (look.Reverse && !from.Reverse) out += strings_.Reverse;
-  if (look.Blink && !from.Blink) out += strings_.Blink;
-  if (look.Foreground >= 0 && look.Foreground != from.Foreground && strings_.Foreground) out += strings_.Foreground(look.Foreground);
-  if (look.Background >= 0 && look.Background != from.Background && strings_.Background) out += strings_.Background(look.Background);
+  if (look.Bold && !from.Bold) Add(strings_.Bold);
+  if (look.Underline && !from.Underline) Add(strings_.Underline);
+  if (look.Reverse && !from.Reverse) Add(strings_.Reverse);
+  if (look.Blink && !from.Blink) Add(strings_.Blink);
+  if (look.Foreground >= 0 && look.Foreground != from.Foreground && strings_.Foreground) Add(strings_.Foreground(look.Foreground));
+  if (look.Background >= 0 && look.Background != from.Background && strings_.Background) Add(strings_.Background(look.Background));
   pen_ = Pen{look, true};
 }
 
-void FrameWriter::Put(std::string& out, uint8_t ch, const CellLook& look) {
-  SetPen(out, look);
-  const Glyph& glyph = look.Blank ? glyphs_[0x20] : glyphs_[ch];
-  Charset wanted = glyph.Alternate ? Charset::Alternate : Charset::Normal;
-  if (usesAlternate_ && charset_ != wanted && (glyph.Alternate || !strings_.AltCharsetOff.empty())) {
-    out += glyph.Alternate ? strings_.AltCharsetOn : strings_.AltCharsetOff;
+void FrameWriter::SwitchCharset(bool alternate) {
+  Charset wanted = alternate ? Charset::Alternate : Charset::Normal;
+  if (alternate || !strings_.AltCharsetOff.empty()) {
+    Add(alternate ? strings_.AltCharsetOn : strings_.AltCharsetOff);
     charset_ = wanted;
   }
-  out += glyph.Text;
+}
+
+inline char* FrameWriter::PutGlyph(char* out, const PackedGlyph& glyph) {
+  std::memcpy(out, glyph.Bytes, sizeof glyph.Bytes);
+  return out + glyph.Size;
+}
+
+// The path of nearly every cell: pen and character set as they were, the glyph's bytes copied.
+inline void FrameWriter::Put(uint8_t ch, uint8_t attribute) {
+  if (attribute != penAttribute_) {
+    SetPen(looks_[attribute]);
+    penAttribute_ = attribute;
+  }
+  const PackedGlyph& glyph = packed_[hidesText_[attribute] ? 0x20 : ch];
+  if (usesAlternate_ && charset_ != (glyph.Alternate ? Charset::Alternate : Charset::Normal)) SwitchCharset(glyph.Alternate);
+  std::memcpy(Room(sizeof glyph.Bytes), glyph.Bytes, sizeof glyph.Bytes);
+  used_ += glyph.Size;
   ++cursorColumn_;
 }
 
-// Erasing fills with the background in use where the terminal does so, else with the default one.
-bool FrameWriter::Erasable(const CellLook& look) const {
-  if (look.Blank) return true;
-  if (look.Underline || look.Reverse || look.Blink) return false;
-  return strings_.BackColourErase || look.Background < 0;
+// Cells side by side from the cursor on. The bytes go through a local pointer: stores through a char pointer
+// could touch any member as far as the compiler knows, and would make it reload them all for every cell.
+void FrameWriter::PutRun(const uint8_t* cells, int count) {
+  int i = 0;
+  while (i < count) {
+    uint8_t attribute = cells[i * 2 + 1];
+    if (usesAlternate_) {
+      Put(cells[i * 2], attribute);
+      ++i;
+      continue;
+    }
+    if (attribute != penAttribute_) {
+      SetPen(looks_[attribute]);
+      penAttribute_ = attribute;
+    }
+    int j = i + 1;
+    while (j < count && cells[j * 2 + 1] == attribute) ++j;
+    char* out = Room(sizeof(PackedGlyph::Bytes) * static_cast<std::size_t>(j - i));
+    char* const start = out;
+    const PackedGlyph* glyphs = packed_.data();
+    if (hidesText_[attribute])
+      for (int k = i; k < j; ++k) out = PutGlyph(out, glyphs[0x20]);
+    else
+      for (int k = i; k < j; ++k) out = PutGlyph(out, glyphs[cells[k * 2]]);
+    used_ += static_cast<std::size_t>(out - start);
+    cursorColumn_ += j - i;
+    i = j;
+  }
 }
 
 std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {
-  std::string out;
-  out.reserve(FrameReserve);
+  if (text_.size() < FrameReserve) text_.resize(FrameReserve);
+  used_ = 0;
+  if (synchronized_) Add(strings_.SyncBegin);
+  const std::size_t body = used_;
+  // Right after clearing, every cell shows a blank in the default look, whatever shown_ holds.
+  bool cleared = false;
   if (!valid_ || noticeShown_ || view.Omitted != shownView_.Omitted || view.Top != shownView_.Top || view.Left != shownView_.Left) {
-    out += strings_.Reset + strings_.ClearScreen;
+    Add(strings_.Reset);
+    Add(strings_.ClearScreen);
     pen_ = Pen{CellLook{}, true};
+    penAttribute_ = -1;
     charset_ = Charset::Unknown;
     cursorRow_ = cursorColumn_ = 0;
-    shown_.fill(Cleared);
+    cleared = true;
     valid_ = true;
     noticeShown_ = false;
     shownView_ = view;
   }
-  const auto& bytes = page.Bytes();
-  auto wantedAt = [&](int index) { return bytes[index * 2] | bytes[index * 2 + 1] << 8; };
-  auto changed = [&](int index) {
-    int wanted = wantedAt(index), now = shown_[index];
-    if (now == wanted) return false;
-    if (now == Cleared) {
-      uint8_t ch = bytes[index * 2];
-      const CellLook& look = looks_[bytes[index * 2 + 1]];
-      return !(ShowsBlank(ch, look) && (look.Blank || look == CellLook{}));
-    }
-    return now != wanted;
-  };
+  const uint8_t* bytes = page.Bytes().data();
   for (int row = 1; row <= PageRows; ++row) {
     int terminalRow = view.TerminalRow(row);
     if (terminalRow < 0) continue;
-    int base = (row - 1) * PageColumns;
+    const uint8_t* want = bytes + (row - 1) * RowBytes;
+    const uint8_t* have = shown_.data() + (row - 1) * RowBytes;
+    if (!cleared && std::memcmp(want, have, RowBytes) == 0) continue;
+    // Cells are only ever compared ahead of the one being sent, so have stays what the terminal showed.
+    auto changed = [&](int column) {
+      if (cleared) return !ClearLike(want[column * 2], want[column * 2 + 1]);
+      return CellAt(want, column) != CellAt(have, column);
+    };
     bool lastCellScrolls = strings_.LastCellScrolls && terminalRow == height - 1 && view.Left + PageColumns == width;
     int column = 0;
-    while (column < PageColumns) {
-      if (!changed(base + column)) {
-        ++column;
-        continue;
-      }
+    for (;;) {
+      if (cleared)
+        while (column < PageColumns && ClearLike(want[column * 2], want[column * 2 + 1])) ++column;
+      else
+        while (column < PageColumns && CellAt(want, column) == CellAt(have, column)) ++column;
+      if (column == PageColumns) break;
       // A run of like blanks is erased when that is shorter than sending it.
-      int wanted = wantedAt(base + column);
-      const CellLook& look = looks_[wanted >> 8];
-      int run = column;
-      if (strings_.EraseCharacters && Erasable(look))
-        while (run < PageColumns && wantedAt(base + run) >> 8 == wanted >> 8 &&
-               ShowsBlank(static_cast<uint8_t>(wantedAt(base + run) & 0xFF), look))
-          ++run;
-      if (run - column >= EraseRun) {
-        MoveTo(out, terminalRow, view.Left + column);
-        SetPen(out, look);
-        out += strings_.EraseCharacters(run - column);
-        for (int i = column; i < run; ++i) shown_[base + i] = wantedAt(base + i);
-        column = run;
+      if (int run = EraseRunAt(want, column)) {
+        uint8_t attribute = want[column * 2 + 1];
+        MoveTo(terminalRow, view.Left + column);
+        SetPen(looks_[attribute]);
+        Add(strings_.EraseCharacters(run));
+        column += run;
         continue;
       }
-      MoveTo(out, terminalRow, view.Left + column);
-      if (lastCellScrolls && column == PageColumns - 1) {
-        shown_[base + column] = wanted;  // left as it is: sending it would scroll the screen
+      // The stretch sent from here: changed cells, and the few unchanged ones between two of them, which
+      // cost less sent again than stepped over; it ends where no change is near or a run worth erasing begins.
+      int end = column + 1;
+      for (;;) {
+        int next = end;
+        while (next < PageColumns && next - end <= RewriteGap && !changed(next)) ++next;
+        if (next == PageColumns || next - end > RewriteGap) break;
+        if (EraseRunAt(want, next)) {
+          end = next;
+          break;
+        }
+        end = next + 1;
+      }
+      if (lastCellScrolls && end == PageColumns) --end;  // left as it is: sending it would scroll the screen
+      if (end > column) MoveTo(terminalRow, view.Left + column);
+      PutRun(want + column * 2, end - column);
+      column = end;
+      // At the right edge the cursor's place is the terminal's to decide.
+      if (column == PageColumns) {
+        cursorRow_ = cursorColumn_ = -1;
         break;
       }
-      Put(out, static_cast<uint8_t>(wanted & 0xFF), look);
-      shown_[base + column] = wanted;
-      ++column;
-      // At the right edge the cursor's place is the terminal's to decide.
-      if (column == PageColumns) cursorRow_ = cursorColumn_ = -1;
-      // A short stretch of unchanged cells before the next change is sent again rather than stepped over.
-      int next = column;
-      while (next < PageColumns && next - column <= RewriteGap && !changed(base + next)) ++next;
-      if (next < PageColumns && next - column <= RewriteGap && next > column)
-        for (; column < next; ++column) {
-          int cell = wantedAt(base + column);
-          Put(out, static_cast<uint8_t>(cell & 0xFF), looks_[cell >> 8]);
-        }
+      if (lastCellScrolls && column == PageColumns - 1) break;
     }
   }
+  shown_ = page.Bytes();
   int row = 0, column = 0;
   if (CursorCell(cursor, view, row, column)) {
-    MoveTo(out, row, column);
-    if (cursorVisible_ != 1) out += strings_.ShowCursor;
+    MoveTo(row, column);
+    if (cursorVisible_ != 1) Add(strings_.ShowCursor);
     cursorVisible_ = 1;
     int style = CursorStyleFor(cursor);
-    if (style != cursorStyle_ && strings_.CursorStyle) out += strings_.CursorStyle(style);
+    if (style != cursorStyle_ && strings_.CursorStyle) Add(strings_.CursorStyle(style));
     cursorStyle_ = style;
   } else if (cursorVisible_ != 0) {
-    out += strings_.HideCursor;
+    Add(strings_.HideCursor);
     cursorVisible_ = 0;
   }
-  return Wrapped(std::move(out));
+  if (used_ == body) return "";
+  if (synchronized_) Add(strings_.SyncEnd);
+  return std::string(text_.data(), used_);
 }
 
 std::string FrameWriter::Notice(const std::vector<NoticeLine>& lines) {
   if (noticeShown_ && lines == notice_) return "";
-  std::string out;
-  out += strings_.Reset + strings_.ClearScreen;
+  used_ = 0;
+  if (synchronized_) Add(strings_.SyncBegin);
+  Add(strings_.Reset);
+  Add(strings_.ClearScreen);
   pen_ = Pen{CellLook{}, true};
+  penAttribute_ = -1;
   charset_ = Charset::Unknown;
   cursorRow_ = cursorColumn_ = 0;
   for (const NoticeLine& line : lines) {
-    MoveTo(out, line.Row, line.Column);
-    out += line.Text;
+    MoveTo(line.Row, line.Column);
+    Add(line.Text);
     cursorRow_ = cursorColumn_ = -1;
   }
-  if (cursorVisible_ != 0) out += strings_.HideCursor;
+  if (cursorVisible_ != 0) Add(strings_.HideCursor);
   cursorVisible_ = 0;
+  if (synchronized_) Add(strings_.SyncEnd);
   notice_ = lines;
   noticeShown_ = true;
   valid_ = false;
-  return Wrapped(std::move(out));
+  return std::string(text_.data(), used_);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/cell_look.h"
@@ -69,28 +70,48 @@ class FrameWriter {
     bool Known = false;
   };
   enum class Charset { Unknown, Normal, Alternate };
+  // A glyph as the frame loop copies it: at most four bytes, so one fixed-size copy serves every cell.
+  struct PackedGlyph {
+    char Bytes[4] = {};
+    uint8_t Size = 0;
+    bool Alternate = false;
+  };
 
-  void SetPen(std::string& out, const CellLook& look);
-  void Put(std::string& out, uint8_t ch, const CellLook& look);
-  void MoveTo(std::string& out, int row, int column);
-  bool Erasable(const CellLook& look) const;
-  std::string Wrapped(std::string frame) const;
+  // The frame is built in text_, used_ bytes of it so far.
+  char* Room(std::size_t size);
+  void Grow(std::size_t size);
+  void Add(std::string_view text);
+  void SetPen(const CellLook& look);
+  void Put(uint8_t ch, uint8_t attribute);
+  void PutRun(const uint8_t* cells, int count);
+  static char* PutGlyph(char* out, const PackedGlyph& glyph);
+  void MoveTo(int row, int column);
+  void Step(int row, int column);  // MoveTo when the cursor is elsewhere
+  void SwitchCharset(bool alternate);
+  bool ClearLike(uint8_t ch, uint8_t attribute) const;
+  bool ShowsBlank(uint8_t ch, uint8_t attribute) const;
+  int EraseRunAt(const uint8_t* row, int column) const;
 
   TerminalStrings strings_;
   GlyphTable glyphs_;
+  std::array<PackedGlyph, 256> packed_{};
   LookTable looks_{};
-  // What the terminal shows of the page: character | attribute << 8, or Cleared after a clear screen.
-  static constexpr int Cleared = -1;
-  std::array<int, TextPage::Rows * TextPage::Columns> shown_{};
+  // Per attribute: it shows no character; a blank in it looks like a cleared cell; its blanks may be erased.
+  std::array<bool, 256> hidesText_{}, clearLike_{}, erasable_{};
+  // What the terminal shows of the page, byte for byte like the page, once valid_.
+  std::array<uint8_t, TextPage::Size> shown_{};
   bool valid_ = false;
   PageView shownView_;
   std::vector<NoticeLine> notice_;
   bool noticeShown_ = false;
   Pen pen_;
+  int penAttribute_ = -1;  // the attribute whose look the pen has, -1 when none is known
   Charset charset_ = Charset::Unknown;
   bool usesAlternate_ = false;  // some glyph needs the alternate set: only then is it switched
   int cursorRow_ = -1, cursorColumn_ = -1;  // -1: not known
   int cursorVisible_ = -1;                  // -1: not known
   int cursorStyle_ = -1;
   bool synchronized_ = false;
+  std::string text_;
+  std::size_t used_ = 0;
 };

@@ -80,10 +80,27 @@ std::function<std::string(int)> OneParameter(const char* name) {
   };
 }
 
+void AppendNumber(std::string& text, int n) {
+  char digits[12];
+  int count = 0;
+  unsigned value = static_cast<unsigned>(n);
+  do digits[count++] = static_cast<char>('0' + value % 10);
+  while ((value /= 10) != 0);
+  while (count > 0) text += digits[--count];
+}
+
 // Cursor addressing; where it is the common CSI row ; column H, formatted here without tiparm.
 std::function<std::string(int, int)> CursorAddressing() {
   std::string cup = Capability("cup", "");
-  auto common = [](int row, int column) { return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H"; };
+  // Formatted in place: a frame asks for a few dozen moves, and temporaries would cost more than the rest.
+  auto common = [](int row, int column) {
+    std::string text = "\033[";
+    AppendNumber(text, row + 1);
+    text += ';';
+    AppendNumber(text, column + 1);
+    text += 'H';
+    return text;
+  };
   bool isCommon = true;
   for (auto [row, column] : {std::pair{0, 0}, std::pair{9, 79}, std::pair{24, 7}, std::pair{123, 456}})
     isCommon = isCommon && tiparm(cup.c_str(), row, column) == common(row, column);
@@ -281,16 +298,17 @@ void TerminalHost::ShowAs(const DisplayProfile& profile) {
 void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
   if (!running_) return;
   cursor_ = cursor;
-  page_ = page;
+  page_ = &page;
   Show();
 }
 
 // One frame, in one write, with whatever must go before it (entering the full screen).
 void TerminalHost::Show() {
-  view_ = ViewFor(page_, looks_, width_, height_);
+  if (page_ == nullptr) return;  // nothing presented yet
+  view_ = ViewFor(*page_, looks_, width_, height_);
   writer_->SetSynchronized(syncNamed_ || decoder_.SynchronizedOutputReported());
   int styleBefore = writer_->CursorStyleSent();
-  std::string frame = pendingText_ + (view_.Fits ? writer_->Frame(page_, view_, cursor_, width_, height_)
+  std::string frame = pendingText_ + (view_.Fits ? writer_->Frame(*page_, view_, cursor_, width_, height_)
                                                  : writer_->Notice(SizeNotice(width_, height_)));
   pendingText_.clear();
   if (frame.empty()) return;

@@ -70,7 +70,8 @@ class TerminalHost : public Host {
   std::string enterText_;     // the full screen and keypad mode, sent before the first frame and after a stop
   std::string pendingText_;   // what goes before the next frame
   CursorView cursor_;
-  TextPage page_;   // the page last presented, laid out afresh at every frame and resize
+  // The PC's page, once presented: a resize lays out what it holds then, with no copy kept of it.
+  const TextPage* page_ = nullptr;
   PageView view_;
   int width_ = 80, height_ = 25;
   KeyDecoder decoder_;

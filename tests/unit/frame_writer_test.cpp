@@ -271,6 +271,10 @@ TEST_F(SmallFrames, ARowOfBlanksIsErasedNotSent) {
   Frame();
   for (int column = 1; column <= 80; ++column) Put(column, 10, ' ');
   EXPECT_EQ(Frame(), "\033[10;1H\033[80X");
+  for (int column = 1; column <= 80; ++column) Put(column, 11, 'a');
+  Frame();
+  for (int column = 1; column <= 80; ++column) Put(column, 11, column == 3 || column > 5 ? ' ' : 'b');
+  EXPECT_EQ(Frame(), "\033[11;1Hbb bb\033[75X") << "a blank between words is sent, a long run erased";
 }
 
 TEST_F(SmallFrames, SynchronizedOutputWrapsEachFrameOnlyWhenSwitchedOn) {
