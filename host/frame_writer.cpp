@@ -171,6 +171,17 @@ void FrameWriter::Step(int row, int column) {
   cursorColumn_ = column;
 }
 
+// The sixteen colours' strings are made once each: a frame changes colour a hundred times.
+void FrameWriter::AddColour(std::array<std::string, 16>& kept, const std::function<std::string(int)>& make, int colour) {
+  if (colour >= 16) {
+    Add(make(colour));
+    return;
+  }
+  std::string& text = kept[static_cast<std::size_t>(colour)];
+  if (text.empty()) text = make(colour);
+  Add(text);
+}
+
 void FrameWriter::SetPen(const CellLook& wanted) {
   penAttribute_ = -1;
   // Most cells are drawn with the pen already in use.
@@ -193,8 +204,10 @@ void FrameWriter::SetPen(const CellLook& wanted) {
   if (look.Underline && !from.Underline) Add(strings_.Underline);
   if (look.Reverse && !from.Reverse) Add(strings_.Reverse);
   if (look.Blink && !from.Blink) Add(strings_.Blink);
-  if (look.Foreground >= 0 && look.Foreground != from.Foreground && strings_.Foreground) Add(strings_.Foreground(look.Foreground));
-  if (look.Background >= 0 && look.Background != from.Background && strings_.Background) Add(strings_.Background(look.Background));
+  if (look.Foreground >= 0 && look.Foreground != from.Foreground && strings_.Foreground)
+    AddColour(foregrounds_, strings_.Foreground, look.Foreground);
+  if (look.Background >= 0 && look.Background != from.Background && strings_.Background)
+    AddColour(backgrounds_, strings_.Background, look.Background);
   pen_ = Pen{look, true};
 }
 

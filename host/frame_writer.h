@@ -82,6 +82,7 @@ class FrameWriter {
   void Grow(std::size_t size);
   void Add(std::string_view text);
   void SetPen(const CellLook& look);
+  void AddColour(std::array<std::string, 16>& kept, const std::function<std::string(int)>& make, int colour);
   void Put(uint8_t ch, uint8_t attribute);
   void PutRun(const uint8_t* cells, int count);
   static char* PutGlyph(char* out, const PackedGlyph& glyph);
@@ -114,4 +115,5 @@ class FrameWriter {
   bool synchronized_ = false;
   std::string text_;
   std::size_t used_ = 0;
+  std::array<std::string, 16> foregrounds_, backgrounds_;
 };

@@ -21,12 +21,15 @@
 #include <cwchar>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "host/cell_look.h"
 #include "host/frame_writer.h"
 #include "host/key_strings.h"
+#include "host/locale_name.h"
+#include "host/number_forms.h"
 #include "host/page_view.h"
 #include "host/size_notice.h"
 #include "host/terminal_signals.h"
@@ -65,11 +68,12 @@ std::string Capability(const char* name, const char* fallback) {
   return text;
 }
 
-// A parameterised capability as a function of its parameter, its results kept: tiparm parses the
-// string at every call, and a frame asks for the same few values again and again.
+// A capability of one number as a function of it: expanded here where its form is plain, else through
+// tiparm with its results kept, since tiparm parses the string at every call.
 std::function<std::string(int)> OneParameter(const char* name) {
   std::string text = Capability(name, "");
   if (text.empty()) return {};
+  if (auto plain = PlainNumberForm(text)) return plain;
   auto kept = std::make_shared<std::vector<std::string>>();
   return [text, kept](int n) -> std::string {
     if (n < 0 || n > 1000) return tiparm(text.c_str(), n);
@@ -80,31 +84,14 @@ std::function<std::string(int)> OneParameter(const char* name) {
   };
 }
 
-void AppendNumber(std::string& text, int n) {
-  char digits[12];
-  int count = 0;
-  unsigned value = static_cast<unsigned>(n);
-  do digits[count++] = static_cast<char>('0' + value % 10);
-  while ((value /= 10) != 0);
-  while (count > 0) text += digits[--count];
-}
-
 // Cursor addressing; where it is the common CSI row ; column H, formatted here without tiparm.
 std::function<std::string(int, int)> CursorAddressing() {
   std::string cup = Capability("cup", "");
-  // Formatted in place: a frame asks for a few dozen moves, and temporaries would cost more than the rest.
-  auto common = [](int row, int column) {
-    std::string text = "\033[";
-    AppendNumber(text, row + 1);
-    text += ';';
-    AppendNumber(text, column + 1);
-    text += 'H';
-    return text;
-  };
   bool isCommon = true;
-  for (auto [row, column] : {std::pair{0, 0}, std::pair{9, 79}, std::pair{24, 7}, std::pair{123, 456}})
-    isCommon = isCommon && tiparm(cup.c_str(), row, column) == common(row, column);
-  if (isCommon) return common;
+  if (!IsCommonCursorAddressing(cup))  // another spelling of it may still be
+    for (auto [row, column] : {std::pair{0, 0}, std::pair{9, 79}, std::pair{24, 7}, std::pair{123, 456}})
+      isCommon = isCommon && tiparm(cup.c_str(), row, column) == CommonCursorAddress(row, column);
+  if (isCommon) return CommonCursorAddress;
   return [cup](int row, int column) { return std::string(tiparm(cup.c_str(), row, column)); };
 }
 
@@ -126,8 +113,10 @@ TerminalHost::~TerminalHost() {
 }
 
 bool TerminalHost::Start(std::string& problem) {
-  // Only the character set matters here; the other categories would cost a file each to load.
-  std::setlocale(LC_CTYPE, "");
+  // Only the character set matters here, and most locale names say it; the other categories would cost a
+  // file each to load.
+  std::optional<bool> named = NamedUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (!named) std::setlocale(LC_CTYPE, "");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     problem = "TERM is not set; set it to the type of your terminal";
@@ -155,8 +144,12 @@ bool TerminalHost::Start(std::string& problem) {
   if (!exitHookRegistered) std::atexit(RestoreAtExit);
   exitHookRegistered = true;
 
-  const char* codeset = nl_langinfo(CODESET);
-  utf8_ = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+  if (named) {
+    utf8_ = *named;
+  } else {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8_ = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+  }
 
   // Keys one at a time, unseen, Enter as CR as on the PC; Ctrl+C still interrupts and Ctrl+Z still suspends,
   // as users expect of a terminal program. Flow control off: Ctrl+S would freeze the screen, and Ctrl+S and

@@ -1,0 +1,26 @@
+#include "host/locale_name.h"
+
+#include <string>
+#include <string_view>
+
+std::optional<bool> NamedUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+  const char* chosen = nullptr;
+  for (const char* name : {lcAll, lcCtype, lang})
+    if (name != nullptr && *name != '\0') {
+      chosen = name;
+      break;
+    }
+  if (chosen == nullptr) return false;
+  std::string_view name = chosen;
+  if (name == "C" || name == "POSIX") return false;
+  std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string_view codeset = name.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  // Spelt with or without the hyphen, in either case.
+  std::string folded;
+  for (char c : codeset)
+    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (folded == "utf8") return true;
+  return std::nullopt;
+}
