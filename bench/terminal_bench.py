@@ -10,6 +10,10 @@
   PSS, RSS    KiB, from /proc/PID/smaps_rollup once paging
   idle        CPU ms and wake-ups (context switches) in IDLE seconds of waiting
 and the reader's figures as ratios to less'.
+Keys are pressed in SESSIONS sessions of each program at once, one press each in turn: a process's place in
+memory alone can move its key times by a tenth, and the machine's moments fall on both alike. The keys are
+what a terminal sends: Down as ESC O B once a program has switched the cursor keys to application mode,
+as both do.
 Usage: terminal_bench.py PATH-OF-THE-READER [STARTS]"""
 import fcntl
 import glob
@@ -25,7 +29,10 @@ import time
 
 QUIET = 0.25  # seconds without output that end a burst
 IDLE = 3.0    # seconds of idling measured
-KEYS = 9      # presses of each key measured per program
+KEYS = 9      # presses of each key measured per session
+SESSIONS = 5  # sessions of each program measured side by side
+PAGE_DOWN = b'\x1b[6~'
+APPLICATION_CURSOR_KEYS = b'\x1b[?1h'  # DECCKM set: the terminal sends ESC O for the arrows
 
 
 def spawn(argv, env):
@@ -119,33 +126,55 @@ def key_latency(pid, fd, key):
     return ((last - sent) * 1000 if last else float('nan')), len(data), writes(pid) - before
 
 
-def session(argv, env, before_keys, quit_key):
+def open_session(argv, env, before_keys):
+    """A program started and brought to its first page; its pid, terminal, and the Down key its terminal sends."""
     pid, fd, _ = spawn(argv, env)
-    burst(fd)
+    shown, _, _ = burst(fd)
     for key in before_keys:
         os.write(fd, key)
-        burst(fd)
-    pages, downs = [], []
-    for _ in range(KEYS):
-        pages.append(key_latency(pid, fd, b'\x1b[6~'))
-    for _ in range(KEYS):
-        downs.append(key_latency(pid, fd, b'\x1b[B'))
-    pss = proc_value(pid, 'smaps_rollup', 'Pss')
-    rss = proc_value(pid, 'smaps_rollup', 'Rss')
-    t0, w0 = ticks(pid), switches(pid)
+        more, _, _ = burst(fd)
+        shown += more
+    down = b'\x1bOB' if APPLICATION_CURSOR_KEYS in shown else b'\x1b[B'
+    return pid, fd, down
+
+
+def sessions(programs, env):
+    """Key times, bytes and writes, memory and idling of SESSIONS sessions of each program, keys interleaved."""
+    opened = {name: [open_session(argv, env, before) for _ in range(SESSIONS)]
+              for name, (argv, before, _) in programs.items()}
+    pages = {name: [] for name in programs}
+    downs = {name: [] for name in programs}
+    for which, kept in ((PAGE_DOWN, pages), (None, downs)):
+        for _ in range(KEYS):
+            for index in range(SESSIONS):
+                for name in programs:
+                    pid, fd, down = opened[name][index]
+                    kept[name].append(key_latency(pid, fd, which or down))
+    rows = {}
+    for name in programs:
+        pids = [pid for pid, _, _ in opened[name]]
+        pss = statistics.median(proc_value(pid, 'smaps_rollup', 'Pss') for pid in pids)
+        rss = statistics.median(proc_value(pid, 'smaps_rollup', 'Rss') for pid in pids)
+        rows[name] = {'PSS KiB': pss, 'RSS KiB': rss, 'pids': pids}
+    before = {pid: (ticks(pid), switches(pid)) for name in programs for pid in rows[name]['pids']}
     time.sleep(IDLE)
-    cpu = (ticks(pid) - t0) * 1000 / os.sysconf('SC_CLK_TCK')
-    wakeups = switches(pid) - w0
-    finish(pid, fd, quit_key)
-    return {
-        'PgDn ms': statistics.median(p[0] for p in pages),
-        'Down ms': statistics.median(d[0] for d in downs),
-        'bytes/PgDn': statistics.median(p[1] for p in pages),
-        'bytes/Down': statistics.median(d[1] for d in downs),
-        'writes/PgDn': statistics.median(p[2] for p in pages),
-        'writes/Down': statistics.median(d[2] for d in downs),
-        'PSS KiB': pss, 'RSS KiB': rss, 'idle CPU ms': cpu, 'idle wake-ups': wakeups,
-    }
+    for name, (_, _, quit_key) in programs.items():
+        pids = rows[name].pop('pids')
+        cpu = statistics.median((ticks(pid) - before[pid][0]) * 1000 / os.sysconf('SC_CLK_TCK') for pid in pids)
+        wakeups = statistics.median(switches(pid) - before[pid][1] for pid in pids)
+        for pid, fd, _ in opened[name]:
+            finish(pid, fd, quit_key)
+        p, d = pages[name], downs[name]
+        rows[name] = {
+            'PgDn ms': statistics.median(x[0] for x in p),
+            'Down ms': statistics.median(x[0] for x in d),
+            'bytes/PgDn': statistics.median(x[1] for x in p),
+            'bytes/Down': statistics.median(x[1] for x in d),
+            'writes/PgDn': statistics.median(x[2] for x in p),
+            'writes/Down': statistics.median(x[2] for x in d),
+            **rows[name], 'idle CPU ms': cpu, 'idle wake-ups': wakeups,
+        }
+    return rows
 
 
 def main():
@@ -168,19 +197,20 @@ def main():
         for _ in range(starts):
             for name, (argv, _, quit_key) in programs.items():
                 starts_seen[name].append(start_once(argv, env, quit_key))
+        keyed = sessions(programs, env)
         rows = {}
-        for name, (argv, before_keys, quit_key) in programs.items():
-            figures = {
+        for name in programs:
+            rows[name] = {
                 'writes/start': statistics.median(s[2] for s in starts_seen[name]),
                 'first byte ms': statistics.median(s[0] for s in starts_seen[name]),
                 'screen ms': statistics.median(s[1] for s in starts_seen[name]),
+                **keyed[name],
             }
-            figures.update(session(argv, env, before_keys, quit_key))
-            rows[name] = figures
     finally:
         os.unlink(text.name)
     columns = list(rows['cordalune'])
-    print(f'{starts} interleaved starts, {KEYS} presses of each key, medians; pty 80 x 25, TERM=xterm-256color')
+    print(f'{starts} interleaved starts, {SESSIONS} sessions side by side with {KEYS} presses of each key, medians; '
+          f'pty 80 x 25, TERM=xterm-256color')
     print(f"{'':<16}" + ''.join(f'{name:>12}' for name in rows) + ('  reader/less' if 'less' in rows else ''))
     for column in columns:
         line = f'{column:<16}' + ''.join(f'{rows[name][column]:>12.2f}' if isinstance(rows[name][column], float)
