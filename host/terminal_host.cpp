@@ -402,6 +402,7 @@ std::string TerminalHost::LeaveText() const {
 
 void TerminalHost::WaitForInput(KeyQueue& keys) {
   if (!running_) return;
+  terminal_signals::InstallRest();
   terminal_signals::Held held;
   bool readable = false;
   for (;;) {
@@ -418,12 +419,14 @@ void TerminalHost::WaitForInput(KeyQueue& keys) {
 
 void TerminalHost::PollInput(KeyQueue& keys) {
   if (!running_) return;
+  terminal_signals::InstallRest();
   Drain(keys);
   ActOnSignal();
 }
 
 void TerminalHost::Pause(unsigned milliseconds) {
   if (!running_) return;
+  terminal_signals::InstallRest();
   terminal_signals::Held held;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {

@@ -12,15 +12,32 @@ namespace {
 // Every signal whose default action ends the process: those sent from outside end it through the
 // waiting loop, with the terminal given back and 128 + the signal as the exit code (the real-time ones
 // join them at Install); those of a fault in the program itself cannot wait for the loop.
-constexpr int Terminating[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
-                               SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO, SIGXCPU};
+// The ones people send a running program go in before the terminal is changed; the rest are held until
+// the first frame is out, which spares the first screen some forty system calls, and arrive then.
+constexpr int Sent[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int Rare[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPWR, SIGSTKFLT, SIGIO, SIGXCPU};
 constexpr int Crashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
 
 template <typename F>
-void ForEachTerminating(F f) {
-  for (int s : Terminating) f(s);
+void ForEachRare(F f) {
+  for (int s : Rare) f(s);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
 }
+
+template <typename F>
+void ForEachTerminating(F f) {
+  for (int s : Sent) f(s);
+  ForEachRare(f);
+}
+
+sigset_t RareSignals() {
+  sigset_t rare;
+  sigemptyset(&rare);
+  ForEachRare([&](int s) { sigaddset(&rare, s); });
+  return rare;
+}
+
+bool RestInstalled = false;
 
 // Shared with the handlers, so plain globals: there is only one terminal.
 volatile sig_atomic_t PendingSignal = 0;
@@ -46,27 +63,35 @@ void OnCrash(int signal) {
   ::raise(signal);
 }
 
-}  // namespace
-
-void Install() {
+// Our handler for a terminating or stop signal, with the old action read back as the new one goes in (one
+// call a signal); everything is held meanwhile, so a signal that was ignored is ignored again before it
+// could arrive (putting SIG_IGN back discards it).
+template <typename F>
+void InstallUnlessIgnored(void (*handler)(int), F forEach) {
   // No SA_RESTART: a signal must break ppoll so the waiting loop sees it.
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = OnTerminatingSignal;
-  // One call a signal, the old action read back as the new one goes in; everything is held meanwhile, so a
-  // signal that was ignored is ignored again before it could arrive (putting SIG_IGN back discards it).
+  action.sa_handler = handler;
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
-  auto unlessIgnored = [&](int s) {
+  forEach([&](int s) {
     struct sigaction old {};
     sigaction(s, &action, &old);
     if (old.sa_handler == SIG_IGN) sigaction(s, &old, nullptr);
-  };
-  ForEachTerminating(unlessIgnored);
-  action.sa_handler = OnStop;
-  unlessIgnored(SIGTSTP);
+  });
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
+void Install() {
+  sigset_t rare = RareSignals();
+  pthread_sigmask(SIG_BLOCK, &rare, nullptr);
+  InstallUnlessIgnored(OnTerminatingSignal, [](auto f) { for (int s : Sent) f(s); });
+  InstallUnlessIgnored(OnStop, [](auto f) { f(SIGTSTP); });
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
   action.sa_handler = OnResize;
   sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = OnCrash;
@@ -76,6 +101,14 @@ void Install() {
   action.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &action, nullptr);
   sigaction(SIGXFSZ, &action, nullptr);
+}
+
+void InstallRest() {
+  if (RestInstalled) return;
+  RestInstalled = true;
+  InstallUnlessIgnored(OnTerminatingSignal, [](auto f) { ForEachRare(f); });
+  sigset_t rare = RareSignals();
+  pthread_sigmask(SIG_UNBLOCK, &rare, nullptr);
 }
 
 void ArmCrashRestore(const termios& modes, std::string_view text) {

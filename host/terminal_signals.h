@@ -16,6 +16,9 @@ namespace terminal_signals {
 // SIGPIPE and SIGXFSZ are ignored: a write to a reader that has gone, or past the file size limit,
 // fails instead of ending the program.
 void Install();
+// The handlers of the rarer terminating signals (user, timer and real-time ones), which Install holds
+// back: once the first frame is out. Any that came meanwhile arrive now. Does nothing the second time.
+void InstallRest();
 // What a crash gives back: the terminal modes and the text that leaves the alternate screen and shows the cursor.
 void ArmCrashRestore(const termios& modes, std::string_view text);
 void DisarmCrashRestore();
