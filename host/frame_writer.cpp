@@ -293,18 +293,18 @@ std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const
     const uint8_t* want = bytes + (row - 1) * RowBytes;
     const uint8_t* have = shown_.data() + (row - 1) * RowBytes;
     if (!cleared && std::memcmp(want, have, RowBytes) == 0) continue;
-    // Cells are only ever compared ahead of the one being sent, so have stays what the terminal showed.
-    auto changed = [&](int column) {
-      if (cleared) return !ClearLike(want[column * 2], want[column * 2 + 1]);
-      return CellAt(want, column) != CellAt(have, column);
-    };
+    // Which cells must be sent, worked out for the whole row at once: the plain comparison is a loop the
+    // compiler does many cells at a time. Cells are only ever looked at ahead of the one being sent.
+    uint8_t differs[PageColumns];
+    if (cleared)
+      for (int c = 0; c < PageColumns; ++c) differs[c] = !ClearLike(want[c * 2], want[c * 2 + 1]);
+    else
+      for (int c = 0; c < PageColumns; ++c) differs[c] = CellAt(want, c) != CellAt(have, c);
+    auto changed = [&](int column) { return differs[column] != 0; };
     bool lastCellScrolls = strings_.LastCellScrolls && terminalRow == height - 1 && view.Left + PageColumns == width;
     int column = 0;
     for (;;) {
-      if (cleared)
-        while (column < PageColumns && ClearLike(want[column * 2], want[column * 2 + 1])) ++column;
-      else
-        while (column < PageColumns && CellAt(want, column) == CellAt(have, column)) ++column;
+      while (column < PageColumns && !differs[column]) ++column;
       if (column == PageColumns) break;
       // A run of like blanks is erased when that is shorter than sending it.
       if (int run = EraseRunAt(want, column)) {
