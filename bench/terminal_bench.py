@@ -150,12 +150,7 @@ def sessions(programs, env):
                 for name in programs:
                     pid, fd, down = opened[name][index]
                     kept[name].append(key_latency(pid, fd, which or down))
-    rows = {}
-    for name in programs:
-        pids = [pid for pid, _, _ in opened[name]]
-        pss = statistics.median(proc_value(pid, 'smaps_rollup', 'Pss') for pid in pids)
-        rss = statistics.median(proc_value(pid, 'smaps_rollup', 'Rss') for pid in pids)
-        rows[name] = {'PSS KiB': pss, 'RSS KiB': rss, 'pids': pids}
+    rows = {name: {'pids': [pid for pid, _, _ in opened[name]]} for name in programs}
     before = {pid: (ticks(pid), switches(pid)) for name in programs for pid in rows[name]['pids']}
     time.sleep(IDLE)
     for name, (_, _, quit_key) in programs.items():
@@ -172,9 +167,19 @@ def sessions(programs, env):
             'bytes/Down': statistics.median(x[1] for x in d),
             'writes/PgDn': statistics.median(x[2] for x in p),
             'writes/Down': statistics.median(x[2] for x in d),
-            **rows[name], 'idle CPU ms': cpu, 'idle wake-ups': wakeups,
+            'idle CPU ms': cpu, 'idle wake-ups': wakeups,
         }
     return rows
+
+
+def memory(argv, env, before_keys, quit_key):
+    """PSS and RSS of one session alone, paging: sessions side by side would share their pages out."""
+    pid, fd, _ = open_session(argv, env, before_keys)
+    for _ in range(KEYS):
+        key_latency(pid, fd, PAGE_DOWN)
+    figures = {'PSS KiB': proc_value(pid, 'smaps_rollup', 'Pss'), 'RSS KiB': proc_value(pid, 'smaps_rollup', 'Rss')}
+    finish(pid, fd, quit_key)
+    return figures
 
 
 def main():
@@ -205,6 +210,7 @@ def main():
                 'first byte ms': statistics.median(s[0] for s in starts_seen[name]),
                 'screen ms': statistics.median(s[1] for s in starts_seen[name]),
                 **keyed[name],
+                **memory(programs[name][0], env, programs[name][1], programs[name][2]),
             }
     finally:
         os.unlink(text.name)

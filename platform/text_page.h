@@ -19,10 +19,12 @@ class TextPage {
       ++outsideWrites_;
       return;
     }
+    if (bytes_[offset] == value) return;
     bytes_[offset] = value;
     touched_ = true;
   }
-  // Set by every write, so a page nobody wrote needs no comparing before a frame.
+  // Set by every write that changes a byte, so a page nobody wrote needs no comparing before a frame
+  // (a paste of keys that each write the page back as it was costs no comparison at all).
   bool Touched() const { return touched_; }
   void ClearTouched() { touched_ = false; }
   // Writes that fell outside the page and were dropped: the program never means to make one.

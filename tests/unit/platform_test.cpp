@@ -23,6 +23,14 @@ TEST(TextPage, WritesOutsideThePageAreDropped) {
   EXPECT_EQ(page.AttrAt(80, 25), 0x1F);
 }
 
+TEST(TextPage, OnlyAWriteThatChangesAByteTouchesThePage) {
+  TextPage page;
+  page.Write(10, 0);
+  EXPECT_FALSE(page.Touched()) << "written back as it was: a paste of such keys must cost no comparison";
+  page.Write(10, 'A');
+  EXPECT_TRUE(page.Touched());
+}
+
 TEST(Pc, ProfilesAnswerTheVideoQuestions) {
   struct Case {
     DisplayProfile profile;
