@@ -68,7 +68,7 @@ class ManualPage(unittest.TestCase):
         for key in ["PgDn", "Down", "Space", "PgUp", "Up", "Home", "End", "M", "G", "F", "R", "P", "T", "I", "Esc", "Q",
                     "Ctrl+C", "Ctrl+Z", "Enter", "Backspace", "Del", "Left", "Right", "Ins", "Any key", "A character"]:
             self.assertIn(key, keys)
-        self.assertEqual(self.tags("ENVIRONMENT"), {"CORDALUNE_DISPLAY", "CORDALUNE_LPT1", "TERM", "LANG", "LC_ALL",
+        self.assertEqual(self.tags("ENVIRONMENT"), {"CORDALUNE_DISPLAY", "CORDALUNE_LPT1", "TERM", "LANG", "LC_ALL", "LC_CTYPE",
                                                     "ESCDELAY"})
         self.assertEqual(self.tags("EXIT STATUS"), {"0", "1", "2", "203", "128"})
         see_also = "\n".join(self.sections["SEE ALSO"])
