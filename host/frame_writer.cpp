@@ -237,6 +237,29 @@ inline void FrameWriter::Put(uint8_t ch, uint8_t attribute) {
   ++cursorColumn_;
 }
 
+// A frame starts empty, in synchronized output where the terminal holds it; returns where its body begins.
+std::size_t FrameWriter::Begin() {
+  if (text_.size() < FrameReserve) text_.resize(FrameReserve);
+  used_ = 0;
+  if (synchronized_) Add(strings_.SyncBegin);
+  return used_;
+}
+
+std::string FrameWriter::End() {
+  if (synchronized_) Add(strings_.SyncEnd);
+  return std::string(text_.data(), used_);
+}
+
+// The screen cleared in the default look, the cursor home.
+void FrameWriter::Clear() {
+  Add(strings_.Reset);
+  Add(strings_.ClearScreen);
+  pen_ = Pen{CellLook{}, true};
+  penAttribute_ = -1;
+  charset_ = Charset::Unknown;
+  cursorRow_ = cursorColumn_ = 0;
+}
+
 // Cells side by side from the cursor on. The bytes go through a local pointer: stores through a char pointer
 // could touch any member as far as the compiler knows, and would make it reload them all for every cell.
 void FrameWriter::PutRun(const uint8_t* cells, int count) {
@@ -268,19 +291,11 @@ void FrameWriter::PutRun(const uint8_t* cells, int count) {
 }
 
 std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {
-  if (text_.size() < FrameReserve) text_.resize(FrameReserve);
-  used_ = 0;
-  if (synchronized_) Add(strings_.SyncBegin);
-  const std::size_t body = used_;
+  const std::size_t body = Begin();
   // Right after clearing, every cell shows a blank in the default look, whatever shown_ holds.
   bool cleared = false;
   if (!valid_ || noticeShown_ || view.Omitted != shownView_.Omitted || view.Top != shownView_.Top || view.Left != shownView_.Left) {
-    Add(strings_.Reset);
-    Add(strings_.ClearScreen);
-    pen_ = Pen{CellLook{}, true};
-    penAttribute_ = -1;
-    charset_ = Charset::Unknown;
-    cursorRow_ = cursorColumn_ = 0;
+    Clear();
     cleared = true;
     valid_ = true;
     noticeShown_ = false;
@@ -354,20 +369,13 @@ std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const
     cursorVisible_ = 0;
   }
   if (used_ == body) return "";
-  if (synchronized_) Add(strings_.SyncEnd);
-  return std::string(text_.data(), used_);
+  return End();
 }
 
 std::string FrameWriter::Notice(const std::vector<NoticeLine>& lines) {
   if (noticeShown_ && lines == notice_) return "";
-  used_ = 0;
-  if (synchronized_) Add(strings_.SyncBegin);
-  Add(strings_.Reset);
-  Add(strings_.ClearScreen);
-  pen_ = Pen{CellLook{}, true};
-  penAttribute_ = -1;
-  charset_ = Charset::Unknown;
-  cursorRow_ = cursorColumn_ = 0;
+  Begin();
+  Clear();
   for (const NoticeLine& line : lines) {
     MoveTo(line.Row, line.Column);
     Add(line.Text);
@@ -375,9 +383,8 @@ std::string FrameWriter::Notice(const std::vector<NoticeLine>& lines) {
   }
   if (cursorVisible_ != 0) Add(strings_.HideCursor);
   cursorVisible_ = 0;
-  if (synchronized_) Add(strings_.SyncEnd);
   notice_ = lines;
   noticeShown_ = true;
   valid_ = false;
-  return std::string(text_.data(), used_);
+  return End();
 }

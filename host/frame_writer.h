@@ -78,6 +78,9 @@ class FrameWriter {
   };
 
   // The frame is built in text_, used_ bytes of it so far.
+  std::size_t Begin();
+  std::string End();
+  void Clear();
   char* Room(std::size_t size);
   void Grow(std::size_t size);
   void Add(std::string_view text);

@@ -88,7 +88,7 @@ std::function<std::string(int)> OneParameter(const char* name) {
 std::function<std::string(int, int)> CursorAddressing() {
   std::string cup = Capability("cup", "");
   bool isCommon = true;
-  if (!IsCommonCursorAddressing(cup))  // another spelling of it may still be
+  if (!IsCommonCursorAddressing(cup))  // a description may spell the same form another way
     for (auto [row, column] : {std::pair{0, 0}, std::pair{9, 79}, std::pair{24, 7}, std::pair{123, 456}})
       isCommon = isCommon && tiparm(cup.c_str(), row, column) == CommonCursorAddress(row, column);
   if (isCommon) return CommonCursorAddress;

@@ -47,6 +47,8 @@ class Host {
   virtual ~Host() = default;
   // Shows the page and the cursor. The PC calls it only when one of them changed since the last frame:
   // before a wait or a pause, and at most 60 times a second while keys are read or looked for.
+  // The page is the PC's own for the whole run: a host may keep a reference and lay it out again later
+  // (after a resize) as it then stands.
   virtual void Present(const TextPage& page, const CursorView& cursor) = 0;
   // Blocks until input arrives (or an event the host handles itself) and queues what was typed.
   virtual void WaitForInput(KeyQueue& keys) = 0;
