@@ -83,9 +83,9 @@ GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
   return glyphs;
 }
 
-FrameWriter::FrameWriter(TerminalStrings strings, GlyphTable glyphs) : strings_(std::move(strings)), glyphs_(std::move(glyphs)) {
+FrameWriter::FrameWriter(TerminalStrings strings, const GlyphTable& glyphs) : strings_(std::move(strings)) {
   for (int b = 0; b < 256; ++b) {
-    const Glyph& glyph = glyphs_[b];
+    const Glyph& glyph = glyphs[b];
     if (glyph.Text.size() > sizeof(PackedGlyph::Bytes)) ProgrammingError("a glyph of more than four bytes");
     PackedGlyph& packed = packed_[b];
     std::memcpy(packed.Bytes, glyph.Text.data(), glyph.Text.size());

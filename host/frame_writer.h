@@ -45,7 +45,7 @@ GlyphTable GlyphsFor(bool utf8, const std::string& acsc);
 
 class FrameWriter {
  public:
-  FrameWriter(TerminalStrings strings, GlyphTable glyphs);
+  FrameWriter(TerminalStrings strings, const GlyphTable& glyphs);
 
   void SetLooks(const LookTable& looks);
   // Whether frames are wrapped in synchronized output (when the terminal has said it holds them).
@@ -97,7 +97,6 @@ class FrameWriter {
   int EraseRunAt(const uint8_t* row, int column) const;
 
   TerminalStrings strings_;
-  GlyphTable glyphs_;
   std::array<PackedGlyph, 256> packed_{};
   LookTable looks_{};
   // Per attribute: it shows no character; a blank in it looks like a cleared cell; its blanks may be erased.
