@@ -24,6 +24,18 @@ uint16_t CellAt(const uint8_t* row, int column) {
   return cell;
 }
 
+// The first changed cell from column on, PageColumns when none: eight flags at a time past unchanged ones.
+int NextChanged(const uint8_t (&differs)[PageColumns], int column) {
+  while (column + 8 <= PageColumns) {
+    uint64_t eight;
+    std::memcpy(&eight, differs + column, 8);
+    if (eight != 0) break;
+    column += 8;
+  }
+  while (column < PageColumns && !differs[column]) ++column;
+  return column;
+}
+
 // The VT100 graphics character that names each piece in terminfo's acsc.
 char Vt100For(code_page::LinePiece piece) {
   using enum code_page::LinePiece;
@@ -152,7 +164,10 @@ inline int FrameWriter::EraseRunAt(const uint8_t* row, int column) const {
   // Most blanks stand between words: the cell where a long enough run would end rules them out at once.
   int last = column + EraseRun - 1;
   if (last >= PageColumns || row[last * 2 + 1] != attribute || !ShowsBlank(row[last * 2], attribute)) return 0;
+  // Copies of the first cell, two bytes compared at once, then any other blank in the same attribute.
+  const uint16_t first = CellAt(row, column);
   int end = column + 1;
+  while (end < PageColumns && CellAt(row, end) == first) ++end;
   while (end < PageColumns && row[end * 2 + 1] == attribute && ShowsBlank(row[end * 2], attribute)) ++end;
   return end - column >= EraseRun ? end - column : 0;
 }
@@ -315,14 +330,15 @@ std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const
       for (int c = 0; c < PageColumns; ++c) differs[c] = !ClearLike(want[c * 2], want[c * 2 + 1]);
     else
       for (int c = 0; c < PageColumns; ++c) differs[c] = CellAt(want, c) != CellAt(have, c);
-    auto changed = [&](int column) { return differs[column] != 0; };
     bool lastCellScrolls = strings_.LastCellScrolls && terminalRow == height - 1 && view.Left + PageColumns == width;
     int column = 0;
+    int runAhead = 0;  // the erasable run the last stretch stopped at, found already
     for (;;) {
-      while (column < PageColumns && !differs[column]) ++column;
+      column = runAhead ? column : NextChanged(differs, column);
       if (column == PageColumns) break;
       // A run of like blanks is erased when that is shorter than sending it.
-      if (int run = EraseRunAt(want, column)) {
+      if (int run = runAhead ? runAhead : EraseRunAt(want, column)) {
+        runAhead = 0;
         uint8_t attribute = want[column * 2 + 1];
         MoveTo(terminalRow, view.Left + column);
         SetPen(looks_[attribute]);
@@ -333,11 +349,13 @@ std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const
       // The stretch sent from here: changed cells, and the few unchanged ones between two of them, which
       // cost less sent again than stepped over; it ends where no change is near or a run worth erasing begins.
       int end = column + 1;
-      for (;;) {
-        int next = end;
-        while (next < PageColumns && next - end <= RewriteGap && !changed(next)) ++next;
-        if (next == PageColumns || next - end > RewriteGap) break;
-        if (EraseRunAt(want, next)) {
+      for (int next = end, unchanged = 0; next < PageColumns; ++next) {
+        if (!differs[next]) {
+          if (++unchanged > RewriteGap) break;
+          continue;
+        }
+        unchanged = 0;
+        if ((runAhead = EraseRunAt(want, next)) != 0) {
           end = next;
           break;
         }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 class TextPage {
  public:
@@ -22,6 +24,76 @@ class TextPage {
     if (bytes_[offset] == value) return;
     bytes_[offset] = value;
     touched_ = true;
+  }
+  // Runs of writes in one pass, each leaving the page as that many Writes would: the cells from the one at
+  // offset on, each a character of chars in attr; every other byte from offset on (the characters, or
+  // the attributes, of cells side by side), one per value; and either with one value count times.
+  void WriteCells(std::size_t offset, std::string_view chars, uint8_t attr) {
+    if (!Inside(offset, chars.size() * 2)) {
+      for (char c : chars) Write(offset, static_cast<uint8_t>(c)), Write(offset + 1, attr), offset += 2;
+      return;
+    }
+    uint8_t* p = bytes_.data() + offset;
+    uint16_t differ = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const uint8_t pair[2] = {static_cast<uint8_t>(chars[i]), attr};
+      uint16_t cell, had;
+      std::memcpy(&cell, pair, 2);
+      std::memcpy(&had, p + i * 2, 2);
+      differ |= static_cast<uint16_t>(cell ^ had);
+      std::memcpy(p + i * 2, &cell, 2);
+    }
+    touched_ = touched_ || differ != 0;
+  }
+  void FillCells(std::size_t offset, uint8_t ch, uint8_t attr, std::size_t count) {
+    if (!Inside(offset, count * 2)) {
+      for (std::size_t i = 0; i < count; ++i) Write(offset + i * 2, ch), Write(offset + i * 2 + 1, attr);
+      return;
+    }
+    // Four cells at a time: an entry's window is filled at every step through it.
+    uint8_t* p = bytes_.data() + offset;
+    const uint8_t cells[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
+    uint64_t four, had, differ = 0;
+    std::memcpy(&four, cells, 8);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      std::memcpy(&had, p + i * 2, 8);
+      differ |= had ^ four;
+      std::memcpy(p + i * 2, &four, 8);
+    }
+    for (; i < count; ++i) {
+      differ |= p[i * 2] != ch || p[i * 2 + 1] != attr;
+      p[i * 2] = ch;
+      p[i * 2 + 1] = attr;
+    }
+    touched_ = touched_ || differ != 0;
+  }
+  void WriteEveryOther(std::size_t offset, std::string_view values) {
+    if (!Inside(offset, values.size() * 2 - 1)) {
+      for (char v : values) Write(offset, static_cast<uint8_t>(v)), offset += 2;
+      return;
+    }
+    uint8_t* p = bytes_.data() + offset;
+    bool changed = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      auto v = static_cast<uint8_t>(values[i]);
+      changed |= p[i * 2] != v;
+      p[i * 2] = v;
+    }
+    touched_ = touched_ || changed;
+  }
+  void FillEveryOther(std::size_t offset, uint8_t value, std::size_t count) {
+    if (!Inside(offset, count * 2 - 1)) {
+      for (std::size_t i = 0; i < count; ++i) Write(offset + i * 2, value);
+      return;
+    }
+    uint8_t* p = bytes_.data() + offset;
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      changed |= p[i * 2] != value;
+      p[i * 2] = value;
+    }
+    touched_ = touched_ || changed;
   }
   // Set by every write that changes a byte, so a page nobody wrote needs no comparing before a frame
   // (a paste of keys that each write the page back as it was costs no comparison at all).
@@ -41,6 +113,12 @@ class TextPage {
   const std::array<uint8_t, Size>& Bytes() const { return bytes_; }
 
  private:
+  // Whether the bytes from offset on, length of them, lie on the page (an offset may be a wrapped
+  // negative one; a length of none, which wraps too, is nothing to write).
+  static bool Inside(std::size_t offset, std::size_t length) {
+    return offset < Size && length <= Size - offset;
+  }
+
   std::array<uint8_t, Size> bytes_{};
   bool touched_ = false;
   unsigned long outsideWrites_ = 0;

@@ -19,9 +19,14 @@ void TextScreen::WaitForRetrace() {
   }
 }
 
+// Without snow to avoid, a run is written in one pass: an entry's page is some two thousand cells.
 void TextScreen::PutText(uint8_t column, uint8_t row, uint8_t attr, std::string_view s) {
   TextPage& page = pc_.Page();
   std::size_t cell = CellAddress(column, row);
+  if (!AvoidSnow) {
+    page.WriteCells(cell, s, attr);
+    return;
+  }
   for (char c : s) {
     Guarded([&] {
       page.Write(cell, static_cast<uint8_t>(c));
@@ -34,6 +39,10 @@ void TextScreen::PutText(uint8_t column, uint8_t row, uint8_t attr, std::string_
 void TextScreen::PutChars(uint8_t column, uint8_t row, std::string_view s) {
   TextPage& page = pc_.Page();
   std::size_t cell = CellAddress(column, row);
+  if (!AvoidSnow) {
+    page.WriteEveryOther(cell, s);
+    return;
+  }
   for (char c : s) {
     Guarded([&] { page.Write(cell, static_cast<uint8_t>(c)); });
     cell += 2;
@@ -43,6 +52,10 @@ void TextScreen::PutChars(uint8_t column, uint8_t row, std::string_view s) {
 void TextScreen::PaintCells(uint8_t column, uint8_t row, uint8_t attr, uint16_t count) {
   TextPage& page = pc_.Page();
   std::size_t cell = CellAddress(column, row);
+  if (!AvoidSnow) {
+    page.FillEveryOther(cell + 1, attr, count);
+    return;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     Guarded([&] { page.Write(cell + 1, attr); });
     cell += 2;

@@ -68,8 +68,16 @@ uint8_t TextScreen::ReadCell(uint8_t column, uint8_t row) {
 }
 
 void TextScreen::FillArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t fg, uint8_t bg, uint8_t ch) {
+  auto width = static_cast<uint8_t>(right - left + 1);
+  // One pass a row where that leaves what painting and then writing would: every cell gets both (past
+  // 80 columns only one character is written).
+  if (!AvoidSnow && width <= 80) {
+    uint8_t attr = MakeAttr(fg, bg);
+    for (int row = top; row <= bottom; ++row) pc_.Page().FillCells(CellAddress(left, static_cast<uint8_t>(row)), ch, attr, width);
+    return;
+  }
   PaintArea(left, top, right, bottom, fg, bg);
-  ShortString<80> s = RepeatChar(static_cast<uint8_t>(right - left + 1), ch);
+  ShortString<80> s = RepeatChar(width, ch);
   for (int row = top; row <= bottom; ++row) PutChars(left, static_cast<uint8_t>(row), s);
 }
 

@@ -31,6 +31,44 @@ TEST(TextPage, OnlyAWriteThatChangesAByteTouchesThePage) {
   EXPECT_TRUE(page.Touched());
 }
 
+// A run written in one pass leaves the page, its outside count and its touched mark as byte writes would:
+// inside, across the end, from a wrapped negative offset, and written back as it was.
+TEST(TextPage, ARunWritesWhatItsBytesWouldWriteOneByOne) {
+  struct Case {
+    std::size_t offset;
+    std::string values;
+  };
+  const Case cases[] = {{0, "AB"}, {3990, "abcde"}, {3993, "xyz"}, {3994, "pqr"}, {3996, "pq"}, {4000, "z"},
+                        {static_cast<std::size_t>(-4), "klmn"}, {100, ""}, {160, "a row of cells, four at a time"}};
+  enum Run { Cells, FilledCells, EveryOther, Fill };
+  for (const Case& c : cases) {
+    for (Run kind : {Cells, FilledCells, EveryOther, Fill}) {
+      TextPage run, bytes;
+      for (std::size_t i = 0; i < TextPage::Size; ++i) {
+        run.Write(i, static_cast<uint8_t>(i * 7));
+        bytes.Write(i, static_cast<uint8_t>(i * 7));
+      }
+      for (int again = 0; again < 2; ++again) {
+        run.ClearTouched();
+        bytes.ClearTouched();
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+          std::size_t at = c.offset + i * 2;
+          bytes.Write(at, kind == Fill || kind == FilledCells ? 'F' : static_cast<uint8_t>(c.values[i]));
+          if (kind == Cells || kind == FilledCells) bytes.Write(at + 1, 0x1E);
+        }
+        if (kind == Cells) run.WriteCells(c.offset, c.values, 0x1E);
+        if (kind == FilledCells) run.FillCells(c.offset, 'F', 0x1E, c.values.size());
+        if (kind == EveryOther) run.WriteEveryOther(c.offset, c.values);
+        if (kind == Fill) run.FillEveryOther(c.offset, 'F', c.values.size());
+        SCOPED_TRACE(testing::Message() << c.offset << " " << c.values << " run " << kind << " pass " << again);
+        EXPECT_EQ(run.Bytes(), bytes.Bytes());
+        EXPECT_EQ(run.OutsideWrites(), bytes.OutsideWrites());
+        EXPECT_EQ(run.Touched(), bytes.Touched());
+      }
+    }
+  }
+}
+
 TEST(Pc, ProfilesAnswerTheVideoQuestions) {
   struct Case {
     DisplayProfile profile;
