@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/code_page.h"
+#include "host/number_forms.h"
 #include "platform/programming_error.h"
 
 namespace {
@@ -178,10 +179,27 @@ inline bool FrameWriter::ClearLike(uint8_t ch, uint8_t attribute) const {
 }
 
 void FrameWriter::Step(int row, int column) {
-  if (row == cursorRow_ && column > cursorColumn_ && cursorColumn_ >= 0 && strings_.Right)
+  bool right = row == cursorRow_ && column > cursorColumn_ && cursorColumn_ >= 0 && strings_.Right;
+  if (strings_.CsiMoves) {
+    char* const start = Room(32);
+    char* out = start;
+    *out++ = '\033';
+    *out++ = '[';
+    if (right) {
+      out = PutDecimal(out, column - cursorColumn_);
+      *out++ = 'C';
+    } else {
+      out = PutDecimal(out, row + 1);
+      *out++ = ';';
+      out = PutDecimal(out, column + 1);
+      *out++ = 'H';
+    }
+    used_ += static_cast<std::size_t>(out - start);
+  } else if (right) {
     Add(strings_.Right(column - cursorColumn_));
-  else
+  } else {
     Add(strings_.MoveTo(row, column));
+  }
   cursorRow_ = row;
   cursorColumn_ = column;
 }

@@ -21,6 +21,9 @@ struct TerminalStrings {
   std::function<std::string(int row, int column)> MoveTo;  // required
   std::function<std::string(int count)> Right;             // may be empty
   std::function<std::string(int count)> EraseCharacters;   // may be empty; the cursor stays
+  // MoveTo is CSI row ; column H (from 1) and Right, where there is one, CSI count C: the frame writes them
+  // itself, since a frame has dozens of moves and each call would cost more than the move.
+  bool CsiMoves = false;
   std::string ClearScreen;                                 // also homes the cursor
   bool BackColourErase = false;                            // erasing fills with the current background
   std::string Reset;                                       // all attributes off, default colours

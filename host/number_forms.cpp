@@ -4,9 +4,10 @@
 
 namespace {
 
-// Writes n in decimal at p, returning the end: the strings are built in a buffer and made once, which
-// costs a fraction of appending character by character.
-char* PutNumber(char* p, int n) {
+}  // namespace
+
+// The strings are built in a buffer and made once, which costs a fraction of appending character by character.
+char* PutDecimal(char* p, int n) {
   if (n < 0) {
     *p++ = '-';
     n = -n;
@@ -20,10 +21,12 @@ char* PutNumber(char* p, int n) {
   return p;
 }
 
+namespace {
+
 // Fixed text, a number, fixed text.
 std::string Around(const std::string& before, int n, const std::string& after) {
   char number[16];
-  char* end = PutNumber(number, n);
+  char* end = PutDecimal(number, n);
   std::string out;
   out.reserve(before.size() + static_cast<std::size_t>(end - number) + after.size());
   out.append(before).append(number, end).append(after);
@@ -74,9 +77,9 @@ bool IsCommonCursorAddressing(const std::string& cup) { return cup == "\033[%i%p
 // Formatted in place: a frame asks for a few dozen moves, and temporaries would cost more than the rest.
 std::string CommonCursorAddress(int row, int column) {
   char text[32] = "\033[";
-  char* end = PutNumber(text + 2, row + 1);
+  char* end = PutDecimal(text + 2, row + 1);
   *end++ = ';';
-  end = PutNumber(end, column + 1);
+  end = PutDecimal(end, column + 1);
   *end++ = 'H';
   return std::string(text, end);
 }

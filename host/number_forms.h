@@ -13,5 +13,8 @@ std::function<std::string(int)> PlainNumberForm(const std::string& capability);
 // Whether cursor addressing is CSI row ; column H, both counted from 1.
 bool IsCommonCursorAddressing(const std::string& cup);
 
+// Writes n in decimal at out, returning the end: at most 11 bytes.
+char* PutDecimal(char* out, int n);
+
 // CSI row ; column H for a 0-based row and column.
 std::string CommonCursorAddress(int row, int column);

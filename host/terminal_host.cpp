@@ -85,9 +85,9 @@ std::function<std::string(int)> OneParameter(const char* name) {
 }
 
 // Cursor addressing; where it is the common CSI row ; column H, formatted here without tiparm.
-std::function<std::string(int, int)> CursorAddressing() {
+std::function<std::string(int, int)> CursorAddressing(bool& isCommon) {
   std::string cup = Capability("cup", "");
-  bool isCommon = true;
+  isCommon = true;
   if (!IsCommonCursorAddressing(cup))  // a description may spell the same form another way
     for (auto [row, column] : {std::pair{0, 0}, std::pair{9, 79}, std::pair{24, 7}, std::pair{123, 456}})
       isCommon = isCommon && tiparm(cup.c_str(), row, column) == CommonCursorAddress(row, column);
@@ -164,8 +164,7 @@ bool TerminalHost::Start(std::string& problem) {
   ::tcsetattr(STDIN_FILENO, TCSANOW, &ProgramTermios);
   PrepareKeys();
   PrepareColours();
-  PrepareFrames();
-  ShowAs(profiles::Vga());
+  PrepareFrames();  // the looks wait for the profile: ShowAs, or the colour one at the first frame
 
   FinalScreenText = Capability("sgr0", "\033[m") + Capability("op", "") + Capability("clear", "\033[H\033[2J") +
                     Capability("cnorm", "\033[?25h");
@@ -251,8 +250,11 @@ void TerminalHost::PrepareColours() {
 
 void TerminalHost::PrepareFrames() {
   TerminalStrings strings;
-  strings.MoveTo = CursorAddressing();
+  bool commonMoves = false;
+  strings.MoveTo = CursorAddressing(commonMoves);
   strings.Right = OneParameter("cuf");
+  std::string cuf = Capability("cuf", "");
+  strings.CsiMoves = commonMoves && (cuf.empty() || cuf == "\033[%p1%dC");
   strings.EraseCharacters = OneParameter("ech");
   strings.ClearScreen = Capability("clear", "\033[H\033[2J");
   strings.BackColourErase = tigetflag("bce") > 0;
@@ -285,6 +287,7 @@ bool TerminalHost::TerminalHasColours() const { return colours_ != ColourKind::N
 
 void TerminalHost::ShowAs(const DisplayProfile& profile) {
   looks_ = LooksFor(colours_, profile.Monochrome());
+  looksChosen_ = true;
   if (writer_) writer_->SetLooks(looks_);
 }
 
@@ -298,6 +301,7 @@ void TerminalHost::Present(const TextPage& page, const CursorView& cursor) {
 // One frame, in one write, with whatever must go before it (entering the full screen).
 void TerminalHost::Show() {
   if (page_ == nullptr) return;  // nothing presented yet
+  if (!looksChosen_) ShowAs(profiles::Vga());
   view_ = ViewFor(*page_, looks_, width_, height_);
   writer_->SetSynchronized(syncNamed_ || decoder_.SynchronizedOutputReported());
   int styleBefore = writer_->CursorStyleSent();

@@ -63,6 +63,7 @@ class TerminalHost : public Host {
   bool utf8_ = true;
   ColourKind colours_ = ColourKind::None;
   LookTable looks_{};
+  bool looksChosen_ = false;
   std::unique_ptr<KeyInput> input_;
   int escapeDelay_ = 25;  // ms a key string's beginning waits for the rest
   std::unique_ptr<FrameWriter> writer_;

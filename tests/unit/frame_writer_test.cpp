@@ -198,13 +198,17 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
     if (d.Colours == ColourKind::None) strings.Foreground = strings.Background = {};
     FrameWriter writer(strings, glyphs);
     writer.SetLooks(looks);
+    // The same frames from a writer that writes its moves itself.
+    strings.CsiMoves = true;
+    FrameWriter direct(strings, glyphs);
+    direct.SetLooks(looks);
     ModelTerminal terminal(d.Width, d.Height);
     std::mt19937 random(7);
     TextPage page;
     for (int frame = 0; frame < 300; ++frame) {
       SCOPED_TRACE("frame " + std::to_string(frame));
       page = RandomPage(random, page);
-      if (frame % 50 == 49) writer.Invalidate();
+      if (frame % 50 == 49) writer.Invalidate(), direct.Invalidate();
       PageView view = ViewFor(page, looks, d.Width, d.Height);
       CursorView cursor;
       cursor.Column = 1 + static_cast<int>(random() % 80);
@@ -213,10 +217,13 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
       cursor.StartLine = random() % 2 ? 6 : 0;
       if (!view.Fits) {
         terminal.Feed(writer.Notice(SizeNotice(d.Width, d.Height)));
+        direct.Notice(SizeNotice(d.Width, d.Height));
         EXPECT_FALSE(terminal.CursorVisible);
         continue;
       }
-      terminal.Feed(writer.Frame(page, view, cursor, d.Width, d.Height));
+      std::string sent = writer.Frame(page, view, cursor, d.Width, d.Height);
+      ASSERT_EQ(direct.Frame(page, view, cursor, d.Width, d.Height), sent);
+      terminal.Feed(sent);
       ASSERT_EQ(ShownCells(terminal), Expected(page, view, looks, glyphs, d.Width, d.Height));
       int row = 0, column = 0;
       bool shown = CursorCell(cursor, view, row, column);
