@@ -138,11 +138,18 @@ void FrameWriter::ForgetCursor() {
   cursorVisible_ = -1;
 }
 
-void FrameWriter::Grow(std::size_t size) { text_.resize(std::max(text_.size() * 2, used_ + size)); }
+// Never cleared: only the bytes written are ever read.
+void FrameWriter::Grow(std::size_t size) {
+  std::size_t capacity = std::max({capacity_ * 2, used_ + size, FrameReserve});
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used_ > 0) std::memcpy(bigger.get(), text_.get(), used_);
+  text_ = std::move(bigger);
+  capacity_ = capacity;
+}
 
 inline char* FrameWriter::Room(std::size_t size) {
-  if (used_ + size > text_.size()) Grow(size);
-  return text_.data() + used_;
+  if (used_ + size > capacity_) Grow(size);
+  return text_.get() + used_;
 }
 
 inline void FrameWriter::MoveTo(int row, int column) {
@@ -272,7 +279,6 @@ inline void FrameWriter::Put(uint8_t ch, uint8_t attribute) {
 
 // A frame starts empty, in synchronized output where the terminal holds it; returns where its body begins.
 std::size_t FrameWriter::Begin() {
-  if (text_.size() < FrameReserve) text_.resize(FrameReserve);
   used_ = 0;
   if (synchronized_) Add(strings_.SyncBegin);
   return used_;
@@ -280,7 +286,7 @@ std::size_t FrameWriter::Begin() {
 
 std::string FrameWriter::End() {
   if (synchronized_) Add(strings_.SyncEnd);
-  return std::string(text_.data(), used_);
+  return std::string(text_.get(), used_);
 }
 
 // The screen cleared in the default look, the cursor home.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +119,8 @@ class FrameWriter {
   int cursorVisible_ = -1;                  // -1: not known
   int cursorStyle_ = -1;
   bool synchronized_ = false;
-  std::string text_;
+  std::unique_ptr<char[]> text_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
   std::array<std::string, 16> foregrounds_, backgrounds_;
 };
