@@ -93,20 +93,26 @@ constexpr std::array<NarrowGlyph, 256> Narrow = [] {
 char32_t UnicodeFor(uint8_t byte) { return Unicode[byte]; }
 
 // Every character of the table lies below U+10000: three bytes at most.
-std::string Utf8For(uint8_t byte) {
+int Utf8Into(uint8_t byte, char* out) {
   char32_t ch = Unicode[byte];
-  std::string text;
   if (ch < 0x80) {
-    text += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    text += static_cast<char>(0xC0 | (ch >> 6));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (ch >> 12));
-    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
+    out[0] = static_cast<char>(ch);
+    return 1;
   }
-  return text;
+  if (ch < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (ch >> 6));
+    out[1] = static_cast<char>(0x80 | (ch & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (ch >> 12));
+  out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+  return 3;
+}
+
+std::string Utf8For(uint8_t byte) {
+  char text[3];
+  return std::string(text, static_cast<std::size_t>(Utf8Into(byte, text)));
 }
 
 // A linear search is enough: it runs once per typed character, and ASCII never gets that far.
