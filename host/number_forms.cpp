@@ -2,19 +2,15 @@
 
 #include <string_view>
 
-namespace {
-
-}  // namespace
-
 // The strings are built in a buffer and made once, which costs a fraction of appending character by character.
 char* PutDecimal(char* p, int n) {
+  auto value = static_cast<unsigned>(n);
   if (n < 0) {
     *p++ = '-';
-    n = -n;
+    value = 0u - value;  // INT_MIN too
   }
   char digits[12];
   int count = 0;
-  auto value = static_cast<unsigned>(n);
   do digits[count++] = static_cast<char>('0' + value % 10);
   while ((value /= 10) != 0);
   while (count > 0) *p++ = digits[--count];
