@@ -69,31 +69,10 @@ class TextPage {
     touched_ = touched_ || differ != 0;
   }
   void WriteEveryOther(std::size_t offset, std::string_view values) {
-    if (!Inside(offset, values.size() * 2 - 1)) {
-      for (char v : values) Write(offset, static_cast<uint8_t>(v)), offset += 2;
-      return;
-    }
-    uint8_t* p = bytes_.data() + offset;
-    bool changed = false;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      auto v = static_cast<uint8_t>(values[i]);
-      changed |= p[i * 2] != v;
-      p[i * 2] = v;
-    }
-    touched_ = touched_ || changed;
+    EveryOther(offset, values.size(), [values](std::size_t i) { return static_cast<uint8_t>(values[i]); });
   }
   void FillEveryOther(std::size_t offset, uint8_t value, std::size_t count) {
-    if (!Inside(offset, count * 2 - 1)) {
-      for (std::size_t i = 0; i < count; ++i) Write(offset + i * 2, value);
-      return;
-    }
-    uint8_t* p = bytes_.data() + offset;
-    bool changed = false;
-    for (std::size_t i = 0; i < count; ++i) {
-      changed |= p[i * 2] != value;
-      p[i * 2] = value;
-    }
-    touched_ = touched_ || changed;
+    EveryOther(offset, count, [value](std::size_t) { return value; });
   }
   // Set by every write that changes a byte, so a page nobody wrote needs no comparing before a frame
   // (a paste of keys that each write the page back as it was costs no comparison at all).
@@ -113,8 +92,25 @@ class TextPage {
   const std::array<uint8_t, Size>& Bytes() const { return bytes_; }
 
  private:
+  // Every other byte from offset on, count of them, the i-th being valueAt(i).
+  template <typename ValueAt>
+  void EveryOther(std::size_t offset, std::size_t count, ValueAt valueAt) {
+    if (count == 0) return;
+    if (!Inside(offset, count * 2 - 1)) {
+      for (std::size_t i = 0; i < count; ++i) Write(offset + i * 2, valueAt(i));
+      return;
+    }
+    uint8_t* p = bytes_.data() + offset;
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      uint8_t v = valueAt(i);
+      changed |= p[i * 2] != v;
+      p[i * 2] = v;
+    }
+    touched_ = touched_ || changed;
+  }
   // Whether the bytes from offset on, length of them, lie on the page (an offset may be a wrapped
-  // negative one; a length of none, which wraps too, is nothing to write).
+  // negative one).
   static bool Inside(std::size_t offset, std::size_t length) {
     return offset < Size && length <= Size - offset;
   }
