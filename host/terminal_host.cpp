@@ -153,12 +153,13 @@ bool TerminalHost::Start(std::string& problem) {
 
   // Keys one at a time, unseen, Enter as CR as on the PC; Ctrl+C still interrupts and Ctrl+Z still suspends,
   // as users expect of a terminal program. Flow control off: Ctrl+S would freeze the screen, and Ctrl+S and
-  // Ctrl+Q would never arrive. No newline translation on output either: the frames place the cursor themselves.
+  // Ctrl+Q would never arrive. No output processing either: the frames place the cursor themselves and hold
+  // no newline or tab, and the driver then passes them on without looking at every byte.
   ProgramTermios = SavedTermios;
   ProgramTermios.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
   ProgramTermios.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   ProgramTermios.c_lflag |= ISIG;
-  ProgramTermios.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  ProgramTermios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   ProgramTermios.c_cc[VMIN] = 1;
   ProgramTermios.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &ProgramTermios);
