@@ -318,7 +318,6 @@ void TerminalHost::Show() {
 // thrown away: they would act on a page nobody can see.
 // Readable: the wait has just seen input, so the first look is spared.
 void TerminalHost::Drain(KeyQueue& keys, bool readable) {
-  std::vector<InputEvent> events;
   char buffer[4096];
   for (;;) {
     // A resize can arrive as more than one signal: only a real change is drawn again.
@@ -333,24 +332,24 @@ void TerminalHost::Drain(KeyQueue& keys, bool readable) {
     if (ready > 0 && (input.revents & POLLIN)) count = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
     if (count > 0) {
-      Input().Feed(std::string_view(buffer, static_cast<std::size_t>(count)), events);
+      Input().Feed(std::string_view(buffer, static_cast<std::size_t>(count)), events_);
     } else if (waiting) {
-      input_->GiveUp(events);
+      input_->GiveUp(events_);
     } else {
       PcKeys typed = decoder_.NoMoreInput();
       if (view_.Fits) typed.AppendTo(keys);
       return;
     }
-    Deliver(events, keys);
+    Deliver(keys);
   }
 }
 
-void TerminalHost::Deliver(std::vector<InputEvent>& events, KeyQueue& keys) {
-  for (const InputEvent& e : events) {
+void TerminalHost::Deliver(KeyQueue& keys) {
+  for (const InputEvent& e : events_) {
     PcKeys typed = e.What == InputEvent::Code ? decoder_.Code(e.Value) : decoder_.Character(static_cast<char32_t>(e.Value));
     if (view_.Fits) typed.AppendTo(keys);
   }
-  events.clear();
+  events_.clear();
 }
 
 // The whole screen is sent again, so that nothing stale stays.

@@ -52,7 +52,7 @@ class TerminalHost : public Host {
   void Show();
   std::string LeaveText() const;
   void Drain(KeyQueue& keys, bool readable = false);
-  void Deliver(std::vector<InputEvent>& events, KeyQueue& keys);
+  void Deliver(KeyQueue& keys);
   void OnResize();
   bool TakeTerminalSize();
   void FollowTerminalSize();
@@ -76,4 +76,5 @@ class TerminalHost : public Host {
   PageView view_;
   int width_ = 80, height_ = 25;
   KeyDecoder decoder_;
+  std::vector<InputEvent> events_;  // kept between reads: a key then costs no allocation
 };

@@ -151,11 +151,15 @@ void StopUntilContinued() {
 }
 
 Held::Held() {
-  sigset_t held;
-  sigemptyset(&held);
-  ForEachTerminating([&](int s) { sigaddset(&held, s); });
-  sigaddset(&held, SIGTSTP);
-  sigaddset(&held, SIGWINCH);
+  // Made once: every key read holds the signals.
+  static const sigset_t held = [] {
+    sigset_t set;
+    sigemptyset(&set);
+    ForEachTerminating([&](int s) { sigaddset(&set, s); });
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGWINCH);
+    return set;
+  }();
   pthread_sigmask(SIG_BLOCK, &held, &original_);
 }
 
