@@ -29,7 +29,7 @@ import time
 
 QUIET = 0.25  # seconds without output that end a burst
 IDLE = 3.0    # seconds of idling measured
-KEYS = 9      # presses of each key measured per session
+KEYS = 20     # presses of each key measured per session
 SESSIONS = 5  # sessions of each program measured side by side
 PAGE_DOWN = b'\x1b[6~'
 APPLICATION_CURSOR_KEYS = b'\x1b[?1h'  # DECCKM set: the terminal sends ESC O for the arrows
