@@ -29,7 +29,7 @@ class TextPage {
   // offset on, each a character of chars in attr; every other byte from offset on (the characters, or
   // the attributes, of cells side by side), one per value; and either with one value count times.
   void WriteCells(std::size_t offset, std::string_view chars, uint8_t attr) {
-    if (!Inside(offset, chars.size() * 2)) {
+    if (!Inside(offset, chars.size(), 2)) {
       for (char c : chars) Write(offset, static_cast<uint8_t>(c)), Write(offset + 1, attr), offset += 2;
       return;
     }
@@ -46,7 +46,7 @@ class TextPage {
     touched_ = touched_ || differ != 0;
   }
   void FillCells(std::size_t offset, uint8_t ch, uint8_t attr, std::size_t count) {
-    if (!Inside(offset, count * 2)) {
+    if (!Inside(offset, count, 2)) {
       for (std::size_t i = 0; i < count; ++i) Write(offset + i * 2, ch), Write(offset + i * 2 + 1, attr);
       return;
     }
@@ -55,16 +55,16 @@ class TextPage {
     const uint8_t cells[8] = {ch, attr, ch, attr, ch, attr, ch, attr};
     uint64_t four, had, differ = 0;
     std::memcpy(&four, cells, 8);
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    const std::size_t whole = count - count % 4;
+    for (std::size_t i = 0; i < whole; i += 4) {
       std::memcpy(&had, p + i * 2, 8);
       differ |= had ^ four;
       std::memcpy(p + i * 2, &four, 8);
     }
-    for (; i < count; ++i) {
-      differ |= p[i * 2] != ch || p[i * 2 + 1] != attr;
-      p[i * 2] = ch;
-      p[i * 2 + 1] = attr;
+    for (uint8_t* cell = p + whole * 2; cell < p + count * 2; cell += 2) {
+      differ |= cell[0] != ch || cell[1] != attr;
+      cell[0] = ch;
+      cell[1] = attr;
     }
     touched_ = touched_ || differ != 0;
   }
@@ -96,7 +96,7 @@ class TextPage {
   template <typename ValueAt>
   void EveryOther(std::size_t offset, std::size_t count, ValueAt valueAt) {
     if (count == 0) return;
-    if (!Inside(offset, count * 2 - 1)) {
+    if (!Inside(offset, count, 2)) {
       for (std::size_t i = 0; i < count; ++i) Write(offset + i * 2, valueAt(i));
       return;
     }
@@ -109,10 +109,10 @@ class TextPage {
     }
     touched_ = touched_ || changed;
   }
-  // Whether the bytes from offset on, length of them, lie on the page (an offset may be a wrapped
-  // negative one).
-  static bool Inside(std::size_t offset, std::size_t length) {
-    return offset < Size && length <= Size - offset;
+  // Whether count runs of stride bytes from offset on lie on the page (an offset may be a wrapped negative
+  // one; a count too large for the page is refused before it is multiplied).
+  static bool Inside(std::size_t offset, std::size_t count, std::size_t stride) {
+    return offset < Size && count <= Size && count * stride <= Size - offset;
   }
 
   std::array<uint8_t, Size> bytes_{};
