@@ -7,10 +7,7 @@
 Pc::Pc(Host& host, const DisplayProfile& profile, PrinterPort& printer)
     : host_(host), profile_(profile), printer_(printer), console_(*this), files_(*this), heap_(*this) {
   CursorShape = profile_.Monochrome() ? 0x0B0C : 0x0607;
-  for (int offset = 0; offset < static_cast<int>(TextPage::Size); offset += 2) {
-    page_.Write(offset, ' ');
-    page_.Write(offset + 1, 0x07);
-  }
+  page_.FillCells(0, ' ', 0x07, TextPage::Size / 2);
 }
 
 void Pc::Int10(Registers& r) {
