@@ -285,9 +285,9 @@ std::size_t FrameWriter::Begin() {
   return used_;
 }
 
-std::string FrameWriter::End() {
+std::string_view FrameWriter::End() {
   if (synchronized_) Add(strings_.SyncEnd);
-  return std::string(text_.get(), used_);
+  return {text_.get(), used_};
 }
 
 // The screen cleared in the default look, the cursor home.
@@ -330,7 +330,7 @@ void FrameWriter::PutRun(const uint8_t* cells, int count) {
   }
 }
 
-std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {
+std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {
   const std::size_t body = Begin();
   // Right after clearing, every cell shows a blank in the default look, whatever shown_ holds.
   bool cleared = false;
@@ -411,12 +411,12 @@ std::string FrameWriter::Frame(const TextPage& page, const PageView& view, const
     Add(strings_.HideCursor);
     cursorVisible_ = 0;
   }
-  if (used_ == body) return "";
+  if (used_ == body) return {};
   return End();
 }
 
-std::string FrameWriter::Notice(const std::vector<NoticeLine>& lines) {
-  if (noticeShown_ && lines == notice_) return "";
+std::string_view FrameWriter::Notice(const std::vector<NoticeLine>& lines) {
+  if (noticeShown_ && lines == notice_) return {};
   Begin();
   Clear();
   for (const NoticeLine& line : lines) {

@@ -58,10 +58,11 @@ class FrameWriter {
   void Invalidate();
 
   // What takes the terminal from what it shows to the page in this view, the cursor on its cell or hidden;
-  // empty when nothing changed. width x height is the terminal's size.
-  std::string Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height);
+  // empty when nothing changed. width x height is the terminal's size. Frames and notices are views of the
+  // writer's own buffer, good until the next one is made: sent as they are, never copied.
+  std::string_view Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height);
   // The size notice on a cleared screen, cursor hidden; empty when it already shows.
-  std::string Notice(const std::vector<NoticeLine>& lines);
+  std::string_view Notice(const std::vector<NoticeLine>& lines);
 
   // The DECSCUSR style last sent, -1 when the terminal still has its own.
   int CursorStyleSent() const { return cursorStyle_; }
@@ -83,7 +84,7 @@ class FrameWriter {
 
   // The frame is built in text_, used_ bytes of it so far.
   std::size_t Begin();
-  std::string End();
+  std::string_view End();
   void Clear();
   char* Room(std::size_t size);
   void Grow(std::size_t size);

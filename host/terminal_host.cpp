@@ -306,9 +306,11 @@ void TerminalHost::Show() {
   view_ = ViewFor(*page_, looks_, width_, height_);
   writer_->SetSynchronized(syncNamed_ || decoder_.SynchronizedOutputReported());
   int styleBefore = writer_->CursorStyleSent();
-  std::string frame = pendingText_ + (view_.Fits ? writer_->Frame(*page_, view_, cursor_, width_, height_)
-                                                 : writer_->Notice(SizeNotice(width_, height_)));
-  pendingText_.clear();
+  std::string_view frame = view_.Fits ? writer_->Frame(*page_, view_, cursor_, width_, height_)
+                                      : writer_->Notice(SizeNotice(width_, height_));
+  std::string before;
+  before.swap(pendingText_);
+  if (!before.empty()) frame = before.append(frame);
   if (frame.empty()) return;
   if (styleBefore < 0 && writer_->CursorStyleSent() >= 0) terminal_signals::ArmCrashRestore(SavedTermios, CrashTextWithShape);
   WriteAll(STDOUT_FILENO, frame);

@@ -216,12 +216,12 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
       cursor.Visible = random() % 2 == 0;
       cursor.StartLine = random() % 2 ? 6 : 0;
       if (!view.Fits) {
-        terminal.Feed(writer.Notice(SizeNotice(d.Width, d.Height)));
+        terminal.Feed(std::string(writer.Notice(SizeNotice(d.Width, d.Height))));
         direct.Notice(SizeNotice(d.Width, d.Height));
         EXPECT_FALSE(terminal.CursorVisible);
         continue;
       }
-      std::string sent = writer.Frame(page, view, cursor, d.Width, d.Height);
+      std::string sent(writer.Frame(page, view, cursor, d.Width, d.Height));
       ASSERT_EQ(direct.Frame(page, view, cursor, d.Width, d.Height), sent);
       terminal.Feed(sent);
       ASSERT_EQ(ShownCells(terminal), Expected(page, view, looks, glyphs, d.Width, d.Height));
@@ -249,7 +249,7 @@ class SmallFrames : public ::testing::Test {
     Frame();
   }
   std::string Frame() {
-    std::string frame = writer_.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25);
+    std::string frame(writer_.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25));
     terminal_.Feed(frame);
     return frame;
   }
@@ -314,13 +314,13 @@ TEST_F(SmallFrames, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
   writer.SetLooks(looks_);
   for (int column = 1; column <= 80; ++column) Put(column, 25, 'z');
   ModelTerminal terminal(80, 25);
-  terminal.Feed(writer.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25));
+  terminal.Feed(std::string(writer.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25)));
   EXPECT_FALSE(terminal.WroteLastCell);
   EXPECT_EQ(terminal.At(24, 78).Text, "z");
   ModelTerminal wider(81, 25);
   FrameWriter writerWider(strings, GlyphsFor(true, ""));
   writerWider.SetLooks(looks_);
-  wider.Feed(writerWider.Frame(page_, ViewFor(page_, looks_, 81, 25), cursor_, 81, 25));
+  wider.Feed(std::string(writerWider.Frame(page_, ViewFor(page_, looks_, 81, 25), cursor_, 81, 25)));
   EXPECT_EQ(wider.At(24, 79).Text, "z");
 }
 
