@@ -80,8 +80,7 @@ GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
     auto byte = static_cast<uint8_t>(b);
     Glyph& glyph = glyphs[b];
     if (utf8) {
-      char text[3];
-      glyph.Text.assign(text, static_cast<std::size_t>(code_page::Utf8Into(byte, text)));
+      glyph.Text = code_page::Utf8For(byte);
       continue;
     }
     code_page::NarrowGlyph narrow = code_page::NarrowFor(byte);
