@@ -93,26 +93,12 @@ constexpr std::array<NarrowGlyph, 256> Narrow = [] {
 char32_t UnicodeFor(uint8_t byte) { return Unicode[byte]; }
 
 // Every character of the table lies below U+10000: three bytes at most.
-int Utf8Into(uint8_t byte, char* out) {
-  char32_t ch = Unicode[byte];
-  if (ch < 0x80) {
-    out[0] = static_cast<char>(ch);
-    return 1;
-  }
-  if (ch < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (ch >> 6));
-    out[1] = static_cast<char>(0x80 | (ch & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (ch >> 12));
-  out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (ch & 0x3F));
-  return 3;
-}
-
 std::string Utf8For(uint8_t byte) {
-  char text[3];
-  return std::string(text, static_cast<std::size_t>(Utf8Into(byte, text)));
+  char32_t ch = Unicode[byte];
+  if (ch < 0x80) return std::string(1, static_cast<char>(ch));
+  if (ch < 0x800) return {static_cast<char>(0xC0 | (ch >> 6)), static_cast<char>(0x80 | (ch & 0x3F))};
+  return {static_cast<char>(0xE0 | (ch >> 12)), static_cast<char>(0x80 | ((ch >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (ch & 0x3F))};
 }
 
 // A linear search is enough: it runs once per typed character, and ASCII never gets that far.

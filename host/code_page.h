@@ -11,10 +11,8 @@ namespace code_page {
 // The Unicode character a byte shows: the IBM glyphs in 01h-1Fh and 7Fh, a blank for 00h, U+00A0 for FFh.
 char32_t UnicodeFor(uint8_t byte);
 
-// The same character as the UTF-8 bytes a terminal or a pipe is sent; or written at out (three bytes at
-// most), giving their count.
+// The same character as the UTF-8 bytes a terminal or a pipe is sent.
 std::string Utf8For(uint8_t byte);
-int Utf8Into(uint8_t byte, char* out);
 
 // The byte a typed character stands for, or -1 when code page 437 has none. 00h is never given.
 int ByteFor(char32_t ch);
