@@ -11,9 +11,9 @@
 #include "browser/program.h"
 #include "cli/command_line.h"
 #include "cli/plain_text.h"
+#include "host/printing.h"
 #include "host/terminal_host.h"
 #include "platform/pc.h"
-#include "platform/printer_port.h"
 #include "platform/settings.h"
 
 namespace {
@@ -43,8 +43,8 @@ int RunReader() {
   std::optional<DisplayProfile> profile = DisplayFromSetting(displaySetting, frontEnd.TerminalHasColours(), problem);
   if (!profile) frontEnd.Terminate(1, "cordalune: " + problem);
   frontEnd.ShowAs(*profile);
-  std::unique_ptr<PrinterPort> printer = PrinterPortFor(std::getenv("CORDALUNE_LPT1"));
-  Pc pc(frontEnd, *profile, *printer);
+  frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1")));
+  Pc pc(frontEnd, *profile);
   Program program(pc);
 
   // 2-7. The program's own start order and the browser; the PC's end restores the terminal.

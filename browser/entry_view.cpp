@@ -1,5 +1,6 @@
 // The entry view: the decoded entry laid out in rows 2 to 24, and the two bars around it.
 #include <array>
+#include <string>
 
 #include "browser/browser.h"
 #include "screen/text_screen.h"

@@ -6,6 +6,7 @@
 #include "browser/browser.h"
 #include "input/line_input.h"
 #include "input/text_helpers.h"
+#include "platform/number_conversion.h"
 #include "screen/text_screen.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Start-up, the command loop and shutdown: the browser's spine.
 #include "browser/browser.h"
-#include "browser/category_names.h"
+#include "store/category_names.h"
 #include "input/line_input.h"
 #include "input/text_helpers.h"
 #include "screen/text_screen.h"

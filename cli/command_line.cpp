@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "input/text_helpers.h"
+#include "platform/number_conversion.h"
 
 namespace command_line {
 namespace {

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/code_page.h"
+#include "platform/code_page.h"
 
 namespace plain_text {
 namespace {

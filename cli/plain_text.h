@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/category_names.h"
+#include "store/category_names.h"
 #include "cli/command_line.h"
 #include "store/entry_store.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "host/code_page.h"
+#include "platform/code_page.h"
 #include "host/number_forms.h"
 #include "platform/programming_error.h"
 

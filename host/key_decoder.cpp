@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "host/code_page.h"
+#include "platform/code_page.h"
 
 namespace {
 

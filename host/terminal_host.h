@@ -32,12 +32,14 @@ class TerminalHost : public Host {
   bool TerminalHasColours() const;
   // How attributes are shown follows the profile: the monochrome one shows them as an MDA would.
   void ShowAs(const DisplayProfile& profile);
+  void UsePrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
 
   void Present(const TextPage& page, const CursorView& cursor) override;
   void WaitForInput(KeyQueue& keys) override;
   void PollInput(KeyQueue& keys) override;
   void Pause(unsigned milliseconds) override;
   uint64_t Milliseconds() override;
+  Printer& LinePrinter() override { return *printer_; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override;
 
   // Gives the terminal back as the shell expects it: normal mode, cleared, cursor visible at the top left.
@@ -59,6 +61,7 @@ class TerminalHost : public Host {
   void ActOnSignal();
   void Stop();
 
+  std::unique_ptr<Printer> printer_;
   bool running_ = false;
   bool utf8_ = true;
   ColourKind colours_ = ColourKind::None;

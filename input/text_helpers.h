@@ -1,9 +1,8 @@
-// Text helpers shared by every subsystem: upper-case copies, filled strings, substring search, typed numbers.
+// Text helpers shared by every subsystem: upper-case copies, filled strings, substring search.
 // Positions are 1-based; 0 means not found.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "platform/short_string.h"
@@ -14,6 +13,3 @@ ShortString<255> UpperCopy(std::string_view text);
 ShortString<255> FillString(uint8_t ch, uint8_t count);
 // The leftmost occurrence of pattern in text, compared byte for byte.
 uint8_t FindText(std::string_view pattern, std::string_view text);
-// A typed number: leading blanks, an optional sign, then decimal digits or '$' and hexadecimal digits,
-// and nothing after; empty when it is not a number or does not fit 32 bits.
-std::optional<int32_t> ConvertNumber(std::string_view text);

@@ -42,6 +42,18 @@ struct CursorView {
   bool operator==(const CursorView&) const = default;
 };
 
+// What LPT1 leads to: the host's printer (a device, the print spooler or a file; a recording in tests).
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // The BIOS status byte (printer_status).
+  virtual uint8_t Status() = 0;
+  // False when the bytes could not be sent.
+  virtual bool Write(std::string_view bytes) = 0;
+  // The program is waiting for the user: whatever was sent so far is one job.
+  virtual void EndJob() {}
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -57,6 +69,8 @@ class Host {
   virtual void Pause(unsigned milliseconds) = 0;
   // A monotonic clock in milliseconds, from any start.
   virtual uint64_t Milliseconds() = 0;
+  // The printer behind the PC's parallel port.
+  virtual Printer& LinePrinter() = 0;
   // Ends the program: restores whatever the host changed, writes the message (if any) and exits.
   [[noreturn]] virtual void Terminate(int exitCode, std::string_view message) = 0;
 };

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-Pc::Pc(Host& host, const DisplayProfile& profile, PrinterPort& printer)
-    : host_(host), profile_(profile), printer_(printer), console_(*this), files_(*this), heap_(*this) {
+Pc::Pc(Host& host, const DisplayProfile& profile)
+    : host_(host), profile_(profile), console_(*this), files_(*this), heap_(*this) {
   CursorShape = profile_.Monochrome() ? 0x0B0C : 0x0607;
   page_.FillCells(0, ' ', 0x07, TextPage::Size / 2);
 }
@@ -60,7 +60,7 @@ void Pc::Int10(Registers& r) {
 void Pc::Int11(Registers& r) { r.ax = profile_.Equipment; }
 
 void Pc::Int17(Registers& r) {
-  if (r.ah() == 0x02 && r.dx == 0) r.setAh(printer_.Status());
+  if (r.ah() == 0x02 && r.dx == 0) r.setAh(host_.LinePrinter().Status());
 }
 
 // Only the IOCTL calls that read and set a handle's device-information word; a failure leaves its DOS
@@ -146,7 +146,7 @@ void Pc::PresentIfDue() {
 void Pc::Idle() {
   ++idleCalls_;
   if (printerPending_) {
-    printer_.EndJob();
+    host_.LinePrinter().EndJob();
     printerPending_ = false;
   }
   if (keys_.Empty()) {
@@ -158,7 +158,7 @@ void Pc::Idle() {
 }
 
 void Pc::Exit(int code) {
-  if (printerPending_) printer_.EndJob();
+  if (printerPending_) host_.LinePrinter().EndJob();
   Present();
   host_.Terminate(code, "");
   std::abort();  // a host that returns from Terminate leaves nothing sensible to go on with

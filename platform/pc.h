@@ -11,7 +11,7 @@
 #include "platform/display_profile.h"
 #include "platform/heap.h"
 #include "platform/host.h"
-#include "platform/printer_port.h"
+#include "platform/printer_status.h"
 #include "platform/registers.h"
 #include "platform/text_file.h"
 #include "platform/text_page.h"
@@ -20,7 +20,7 @@ class Pc {
  public:
   static constexpr uint16_t StatusPort = 0x3DA;
 
-  Pc(Host& host, const DisplayProfile& profile, PrinterPort& printer);
+  Pc(Host& host, const DisplayProfile& profile);
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
@@ -29,7 +29,7 @@ class Pc {
   ConsoleDriver& Console() { return console_; }
   DosFiles& Files() { return files_; }
   PanelHeap& Heap() { return heap_; }
-  PrinterPort& Printer() { return printer_; }
+  Printer& LinePrinter() { return host_.LinePrinter(); }
   KeyQueue& Keys() { return keys_; }
   Host& HostSide() { return host_; }
 
@@ -77,7 +77,6 @@ class Pc {
  private:
   Host& host_;
   DisplayProfile profile_;
-  PrinterPort& printer_;
   TextPage page_;
   KeyQueue keys_;
   ConsoleDriver console_;

@@ -1,13 +1,11 @@
-// The two settings of our PC, read once at start from the environment:
-// CORDALUNE_DISPLAY (the display profile) and CORDALUNE_LPT1 (where the printer port leads).
+// The display setting of our PC, read once at start from the environment (where the printer port leads,
+// CORDALUNE_LPT1, is the host's).
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/display_profile.h"
-#include "platform/printer_port.h"
 
 // The profile a CORDALUNE_DISPLAY value names; unset or empty: vga, or mono on a terminal without colours.
 // An unknown name gives nothing and says why in problem.

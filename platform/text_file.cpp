@@ -133,7 +133,7 @@ int DosFiles::WriteLine(TextFile& file, std::string_view text) {
   line += "\r\n";
   if (file.IsPrinter) {
     pc_.PrinterUsed();
-    return pc_.Printer().Write(line) ? dos_result::Ok : dos_result::DiskWriteError;
+    return pc_.LinePrinter().Write(line) ? dos_result::Ok : dos_result::DiskWriteError;
   }
   // A line that fails part-way is taken back, so the file ends with the last whole line.
   off_t start = ::lseek(file.Descriptor, 0, SEEK_CUR);

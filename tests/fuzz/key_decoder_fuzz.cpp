@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/code_page.h"
+#include "platform/code_page.h"
 #include "host/key_decoder.h"
 #include "tests/fuzz/fuzz_check.h"
 

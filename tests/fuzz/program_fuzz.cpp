@@ -113,13 +113,13 @@ class CheckingHost : public TestHost {
 };
 
 struct FuzzMachine {
-  FuzzMachine(const DisplayProfile& profile, uint8_t printerStatus) : pc(host, profile, printer), program(pc) {
+  FuzzMachine(const DisplayProfile& profile, uint8_t printerStatus) : pc(host, profile), program(pc) {
     printer.StatusByte = printerStatus;
     host.Checked = &program;
     host.Machine = &pc;
   }
   CheckingHost host;
-  RecordingPrinter printer;
+  RecordingPrinter& printer = host.Recording;
   Pc pc;
   Program program;
 };

@@ -1,6 +1,6 @@
 // Code page 437 against Unicode: the whole table against the glyphs it must show,
 // the reverse map for typed characters, and the ASCII / line-drawing fallback.
-#include "host/code_page.h"
+#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Frames replayed on a small model terminal: whatever the page did before, after each frame the terminal
 // shows the page as it should look, the cursor where it belongs, and nothing is sent when nothing changed.
 #include "host/frame_writer.h"
-#include "host/code_page.h"
+#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 

@@ -83,8 +83,7 @@ TEST(Pc, ProfilesAnswerTheVideoQuestions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.profile.Name);
     TestHost host;
-    RecordingPrinter printer;
-    Pc pc(host, c.profile, printer);
+    Pc pc(host, c.profile);
     Registers r;
     r.setAh(0x0F);
     pc.Int10(r);
@@ -113,8 +112,7 @@ TEST(Pc, ProfilesAnswerTheVideoQuestions) {
 
 TEST(Pc, RetraceBitsMove) {
   TestHost host;
-  RecordingPrinter printer;
-  Pc pc(host, profiles::Cga(), printer);
+  Pc pc(host, profiles::Cga());
   int retrace = 0, vertical = 0;
   for (int i = 0; i < 1000; ++i) {
     uint8_t status = pc.InPort(Pc::StatusPort);
@@ -129,8 +127,7 @@ TEST(Pc, RetraceBitsMove) {
 
 TEST(Pc, HeapOverflowEndsTheProgramWithCode203) {
   TestHost host;
-  RecordingPrinter printer;
-  Pc pc(host, profiles::Vga(), printer);
+  Pc pc(host, profiles::Vga());
   uint8_t* block = pc.Heap().Allocate(9000);
   EXPECT_EQ(pc.Heap().Used(), 9000u);
   try {
@@ -150,8 +147,7 @@ TEST(Pc, HeapGivesItsWholeBudgetAndNotAByteMore) {
   for (const auto& split : splits) {
     SCOPED_TRACE(testing::PrintToString(split));
     TestHost host;
-    RecordingPrinter printer;
-    Pc pc(host, profiles::Vga(), printer);
+    Pc pc(host, profiles::Vga());
     std::vector<uint8_t*> blocks;
     for (std::size_t size : split) blocks.push_back(pc.Heap().Allocate(size));
     EXPECT_EQ(pc.Heap().Used(), 10000u);
@@ -184,8 +180,7 @@ TEST(PcDeathTest, HeapRefusesAFreeThatMatchesNothing) {
     EXPECT_DEATH(
         {
           TestHost host;
-          RecordingPrinter printer;
-          Pc pc(host, profiles::Vga(), printer);
+          Pc pc(host, profiles::Vga());
           uint8_t* block = pc.Heap().Allocate(100);
           uint8_t other[100];
           uint8_t* given = c.Given == 0 ? block : other;
@@ -215,8 +210,7 @@ TEST(TablesDeathTest, IndexOutsideTheBoundsStopsTheProgram) {
 
 TEST(Console, TakesItsAttributeFromTheCellUnderTheCursorWithoutBlink) {
   TestHost host;
-  RecordingPrinter printer;
-  Pc pc(host, profiles::Vga(), printer);
+  Pc pc(host, profiles::Vga());
   pc.Page().Write(1, 0x9E);
   pc.Console().Start();
   EXPECT_EQ(pc.Console().TextAttribute, 0x1E);
@@ -224,8 +218,7 @@ TEST(Console, TakesItsAttributeFromTheCellUnderTheCursorWithoutBlink) {
 
 TEST(Console, WritesAtTheCursorAndIgnoresPositionsOffTheScreen) {
   TestHost host;
-  RecordingPrinter printer;
-  Pc pc(host, profiles::Vga(), printer);
+  Pc pc(host, profiles::Vga());
   ConsoleDriver& console = pc.Console();
   console.GotoXY(79, 3);
   console.TextAttribute = 0x1F;

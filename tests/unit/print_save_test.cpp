@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/printing.h"
 #include "test_host.h"
 
 namespace fs = std::filesystem;
@@ -136,9 +137,10 @@ TEST_F(PrintCommand, SendsTheBlockAsOneJobPerCommandFromTheLoop) {
 
 TEST_F(PrinterPort, FileBackendReceivesTheSameBytes) {
   WriteFile("out.prn", "earlier job\r\n");
-  auto port = ::PrinterPortFor("file:out.prn");
+  auto port = PrinterFor("file:out.prn");
   TestHost host;
-  Pc pc(host, profiles::Vga(), *port);
+  host.OtherPrinter = port.get();
+  Pc pc(host, profiles::Vga());
   Program program(pc);
   program.Start();
   program.store.EntryLines[1] = "Of Love";
@@ -160,14 +162,14 @@ TEST_F(PrinterPort, UnusableSettingsAreNotReady) {
   };
   for (const auto& [setting, status] : cases) {
     SCOPED_TRACE(setting);
-    auto port = ::PrinterPortFor(setting.c_str());
+    auto port = PrinterFor(setting.c_str());
     EXPECT_EQ(port->Status(), status);
   }
 }
 
 // A file: printer is opened at the first print, so a run that prints nothing leaves no file behind.
 TEST_F(PrinterPort, FileIsCreatedAtTheFirstPrintNotBefore) {
-  auto port = ::PrinterPortFor("file:out.prn");
+  auto port = PrinterFor("file:out.prn");
   EXPECT_FALSE(fs::exists("out.prn"));
   EXPECT_EQ(port->Status(), printer_status::Ready);
   EXPECT_TRUE(fs::exists("out.prn"));
@@ -176,7 +178,7 @@ TEST_F(PrinterPort, FileIsCreatedAtTheFirstPrintNotBefore) {
 // Opening never waits for a FIFO's reader; the port is ready only while one is there.
 TEST_F(PrinterPort, FifoIsReadyOnlyWhileItHasAReader) {
   ASSERT_EQ(::mkfifo("pipe", 0600), 0);
-  auto port = ::PrinterPortFor("file:pipe");
+  auto port = PrinterFor("file:pipe");
   EXPECT_EQ(port->Status(), printer_status::NotReady);
   int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -201,7 +203,7 @@ TEST_F(PrinterPort, TerminalIsNeverReady) {
   std::string terminal = ::ptsname(master);
   for (const std::string& setting : {"file:" + terminal, terminal}) {
     SCOPED_TRACE(setting);
-    EXPECT_EQ(::PrinterPortFor(setting.c_str())->Status(), printer_status::NotReady);
+    EXPECT_EQ(PrinterFor(setting.c_str())->Status(), printer_status::NotReady);
   }
   ::close(master);
 }
@@ -209,10 +211,10 @@ TEST_F(PrinterPort, TerminalIsNeverReady) {
 // A character device without printer status (the printer ioctl answers ENOTTY) can only be written to:
 // it counts as ready, and a write that fails is a failed write.
 TEST_F(PrinterPort, DeviceWithoutPrinterStatusIsReady) {
-  auto null = ::PrinterPortFor("/dev/null");
+  auto null = PrinterFor("/dev/null");
   EXPECT_EQ(null->Status(), printer_status::Ready);
   EXPECT_TRUE(null->Write("line\r\n"));
-  auto full = ::PrinterPortFor("/dev/full");
+  auto full = PrinterFor("/dev/full");
   EXPECT_EQ(full->Status(), printer_status::Ready);
   EXPECT_FALSE(full->Write("line\r\n"));
 }
@@ -281,7 +283,7 @@ TEST_F(PrinterPort, SpoolerIsReadyWithLpAndADestination) {
     env.Set("LPDEST", c.lpdest);
     env.Set("PRINTER", c.printer);
     env.Set("LC_ALL", c.lcAll);
-    EXPECT_EQ(::PrinterPortFor(nullptr)->Status(), c.status);
+    EXPECT_EQ(PrinterFor(nullptr)->Status(), c.status);
   }
 }
 
@@ -304,7 +306,7 @@ TEST_F(PrinterPort, SpoolerGivesEachJobToLpOnItsStandardInput) {
                        (dir_ / "spooled").string() + "'\necho request id is desk-1\n");
   Environment env;
   env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
-  auto port = ::PrinterPortFor("");
+  auto port = PrinterFor("");
   port->EndJob();  // nothing sent: no job
   ASSERT_TRUE(port->Write("\r\n"));
   ASSERT_TRUE(port->Write("        two parts\r\n"));
@@ -327,7 +329,7 @@ TEST_F(PrinterPort, SpoolerDoesNotWaitForLp) {
                    "exec sleep 30\n");
   Environment env;
   env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
-  auto port = ::PrinterPortFor("");
+  auto port = PrinterFor("");
   ASSERT_TRUE(port->Write("a job\r\n"));
   port->EndJob();
   std::optional<std::string> pid = ContentsOnceThere("lp.pid");
@@ -349,7 +351,7 @@ TEST_F(PrinterPort, SpoolerThatCannotBeStartedIsNotReadyAtTheNextPrint) {
   Environment env;
   env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   env.Set("LPDEST", "desk");
-  auto port = ::PrinterPortFor("");
+  auto port = PrinterFor("");
   EXPECT_EQ(port->Status(), printer_status::Ready);
   ASSERT_TRUE(port->Write("a job\r\n"));
   port->EndJob();
@@ -512,25 +514,26 @@ TEST_F(SaveCommand, AppendingCutsAtTheFirstEndOfFileMarkInTheLast128Bytes) {
   }
 }
 
-TEST(PrinterDevice, StatusFromTheParallelPortAndFromAUsbPrinter) {
+TEST(PrinterDevice, StatusFromTheParallelPortAndFromAUsbPrinterByTheDevicesNumber) {
   struct Case {
     const char* name;
     int raw;
-    bool usb;
+    unsigned major;
     bool ready;
   };
   const Case cases[] = {
-      {"parallel: not busy, selected, no error", 0xD8, false, true},
-      {"parallel: busy", 0x58, false, false},
-      {"parallel: error line low", 0xD0, false, false},
-      {"parallel: out of paper", 0xF8, false, false},
-      {"usb: selected, no error", 0x18, true, true},
-      {"usb: out of paper", 0x38, true, false},
-      {"usb: error", 0x10, true, false},
+      {"parallel: not busy, selected, no error", 0xD8, 6, true},
+      {"parallel: busy", 0x58, 6, false},
+      {"parallel: error line low", 0xD0, 6, false},
+      {"parallel: out of paper", 0xF8, 6, false},
+      {"usb: selected, no error", 0x18, 180, true},
+      {"usb: out of paper", 0x38, 180, false},
+      {"usb: error", 0x10, 180, false},
+      {"the same report from a parallel port: busy", 0x18, 6, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ((BiosPrinterStatus(c.raw, c.usb) & 0xB8) == 0x90, c.ready);
+    EXPECT_EQ((DeviceStatus(c.major, c.raw) & 0xB8) == 0x90, c.ready);
   }
 }
 

@@ -37,7 +37,7 @@ inline const Key Home{0x47, true}, Up{0x48, true}, PgUp{0x49, true}, Left{0x4B, 
     Down{0x50, true}, PgDn{0x51, true}, Ins{0x52, true}, Del{0x53, true};
 }  // namespace key
 
-class RecordingPrinter : public PrinterPort {
+class RecordingPrinter : public Printer {
  public:
   uint8_t StatusByte = 0x90;
   std::string Received;
@@ -63,6 +63,9 @@ class TestHost : public Host {
   int Waits = 0;
   // Keys that arrive only when the program next checks for input without waiting.
   std::deque<Key> Typeahead;
+  // The printer behind the port: a recording one, unless another is set.
+  RecordingPrinter Recording;
+  Printer* OtherPrinter = nullptr;
 
   void Type(std::initializer_list<Key> keys) { Script.insert(Script.end(), keys); }
   void Type(std::string_view text) {
@@ -93,6 +96,7 @@ class TestHost : public Host {
     Clock += milliseconds;
   }
   uint64_t Milliseconds() override { return Clock; }
+  Printer& LinePrinter() override { return OtherPrinter ? *OtherPrinter : Recording; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override {
     throw ProgramEnded{exitCode, std::string(message)};
   }
@@ -140,7 +144,7 @@ inline std::string BottomBar(uint16_t entry) {
 // A fresh PC on the test host with a program on it.
 struct TestMachine {
   explicit TestMachine(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
-      : pc(host, profile, printer), program(pc, data) {}
+      : pc(host, profile), program(pc, data) {}
 
   // Start order and Startup; the menu at start is left with Esc unless keys say otherwise.
   void Start() { program.Start(); }
@@ -197,7 +201,7 @@ struct TestMachine {
   uint8_t Attr(int column, int row) const { return pc.Page().AttrAt(column, row); }
 
   TestHost host;
-  RecordingPrinter printer;
+  RecordingPrinter& printer = host.Recording;
   Pc pc;
   Program program;
   std::string EndMessage;

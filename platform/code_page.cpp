@@ -1,6 +1,6 @@
 // Code page 437 against Unicode, and the ASCII / line-drawing fallback.
 // Tables are indexed by the byte, 00h-FFh.
-#include "host/code_page.h"
+#include "platform/code_page.h"
 
 #include <array>
 #include <string_view>

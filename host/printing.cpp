@@ -1,7 +1,5 @@
-// Where the printer port leads: the print spooler, a printer device, or a file.
-// A setting that cannot be used gives a port that is never ready; it never stops the program.
-#include "platform/printer_port.h"
-#include "platform/write_all.h"
+// The printer backends: the print spooler, a printer device, a file.
+#include "host/printing.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,6 +18,9 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include "platform/printer_status.h"
+#include "platform/write_all.h"
 
 extern char** environ;
 
@@ -162,7 +163,7 @@ bool Set(const char* name) {
 
 // Each job (everything sent between two waits for the user) goes to lp on its standard input,
 // without waiting for lp: the reader goes on while lp works.
-class SpoolerPort : public PrinterPort {
+class Spooler : public Printer {
  public:
   uint8_t Status() override {
     // A job that could not be handed over is reported at the next P; the one after tries again.
@@ -193,17 +194,17 @@ class SpoolerPort : public PrinterPort {
 
 // A parallel or USB printer: bytes written raw, the status read from the device.
 // Opened again while it cannot be, so a printer switched on after the start is found.
-class DevicePort : public PrinterPort {
+class Device : public Printer {
  public:
-  explicit DevicePort(const char* path) : path_(path) { Open(); }
-  ~DevicePort() override {
+  explicit Device(const char* path) : path_(path) { Open(); }
+  ~Device() override {
     if (fd_ >= 0) ::close(fd_);
   }
   uint8_t Status() override {
     if (fd_ < 0 && !Open()) return printer_status::NotReady;
     int raw = 0;
     if (::ioctl(fd_, LPGETSTATUS, &raw) != 0) return errno == ENOTTY ? printer_status::Ready : printer_status::NotReady;
-    return BiosPrinterStatus(raw, usb_);
+    return DeviceStatus(major_, raw);
   }
   bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
 
@@ -214,26 +215,25 @@ class DevicePort : public PrinterPort {
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && !::isatty(fd)) {
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       fd_ = fd;
-      usb_ = major(info.st_rdev) == UsbPrinterMajor;
+      major_ = major(info.st_rdev);
       return true;
     }
     if (fd >= 0) ::close(fd);
     return false;
   }
 
-  static constexpr unsigned UsbPrinterMajor = 180;
   std::string path_;
   int fd_ = -1;
-  bool usb_ = false;
+  unsigned major_ = 0;
 };
 
 // file:PATH: every job appended to the file, which is opened (and created) at the first print.
 // Opening never waits: a FIFO without a reader, or one that cannot take data now, is not ready;
 // a terminal is refused, since the text would land on the user's screen behind the front end's back.
-class FilePort : public PrinterPort {
+class File : public Printer {
  public:
-  explicit FilePort(const char* path) : path_(path) {}
-  ~FilePort() override {
+  explicit File(const char* path) : path_(path) {}
+  ~File() override {
     if (fd_ >= 0) ::close(fd_);
   }
   uint8_t Status() override {
@@ -262,17 +262,13 @@ class FilePort : public PrinterPort {
 
 }  // namespace
 
-uint8_t BiosPrinterStatus(int raw, bool usb) {
-  if (usb) {
-    // The USB printer class reports paper empty, selected and not-error in bits 5, 4 and 3, and no busy line.
-    return static_cast<uint8_t>(printer_status::NotBusy | (raw & 0x30) | ((raw & 0x08) ^ 0x08));
-  }
-  // The parallel port's error and acknowledge lines are active low; the BIOS inverts both (bits 3 and 6).
-  return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
+uint8_t DeviceStatus(unsigned deviceMajor, int raw) {
+  constexpr unsigned UsbPrinterMajor = 180;
+  return deviceMajor == UsbPrinterMajor ? printer_status::FromUsbPrinter(raw) : printer_status::FromParallelPort(raw);
 }
 
-std::unique_ptr<PrinterPort> PrinterPortFor(const char* setting) {
-  if (setting == nullptr || *setting == '\0') return std::make_unique<SpoolerPort>();
-  if (std::strncmp(setting, "file:", 5) == 0) return std::make_unique<FilePort>(setting + 5);
-  return std::make_unique<DevicePort>(setting);
+std::unique_ptr<Printer> PrinterFor(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return std::make_unique<Spooler>();
+  if (std::strncmp(setting, "file:", 5) == 0) return std::make_unique<File>(setting + 5);
+  return std::make_unique<Device>(setting);
 }

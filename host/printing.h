@@ -1,0 +1,15 @@
+// Where the PC's printer port leads, as the CORDALUNE_LPT1 setting names it: the system's print spooler
+// (unset), a printer device (a path), or a file (file:PATH). A setting that cannot be used gives a printer
+// that is never ready; it never stops the program.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/host.h"
+
+std::unique_ptr<Printer> PrinterFor(const char* setting);
+
+// The BIOS status byte for what a printer device reports through the Linux printer ioctl: the USB printer
+// class's status for the USB printer driver's devices (by their major number), else the parallel port's.
+uint8_t DeviceStatus(unsigned deviceMajor, int raw);
