@@ -4,15 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "browser/program.h"
 #include "cli/command_line.h"
 #include "cli/plain_text.h"
+#include "host/locale_name.h"
 #include "host/printing.h"
+#include "host/terminal_description.h"
 #include "host/terminal_host.h"
+#include "host/terminal_signals.h"
 #include "platform/pc.h"
 #include "platform/settings.h"
 
@@ -20,31 +21,37 @@ namespace {
 
 // The reader on the terminal; ends through the PC or gives the exit code of a refused start.
 int RunReader() {
-  // 1. The platform's run time.
-  // The front end would read a pipe as keystrokes and cannot show a page on a redirected output: refuse before
-  // touching anything.
+  // 1. The platform's run time. A pipe would be read as keystrokes and a redirected output cannot show a page,
+  // and an unknown display or terminal is refused: all before anything is touched.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("cordalune: standard input and output must be a terminal\n", stderr);
     return 1;
   }
-  // An unknown display name is refused while the terminal is still untouched.
   const char* displaySetting = std::getenv("CORDALUNE_DISPLAY");
   std::string problem;
   if (!DisplayFromSetting(displaySetting, true, problem)) {
     std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
     return 1;
   }
-  // The front end starts before the profile is chosen: unset, it depends on whether the terminal has colours.
-  TerminalHost frontEnd;
-  if (!frontEnd.Start(problem)) {
+  const char* type = std::getenv("TERM");
+  TerminalDescription terminal;
+  if (type == nullptr || *type == '\0') {
+    std::fputs("cordalune: TERM is not set; set it to the type of your terminal\n", stderr);
+    return 1;
+  }
+  if (!LoadTerminalDescription(type, STDOUT_FILENO, terminal, problem)) {
     std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
     return 1;
   }
-  std::optional<DisplayProfile> profile = DisplayFromSetting(displaySetting, frontEnd.TerminalHasColours(), problem);
-  if (!profile) frontEnd.Terminate(1, "cordalune: " + problem);
-  frontEnd.ShowAs(*profile);
+  // The handlers first: from the moment the modes change, any signal gives them back.
+  terminal_signals::Install();
+  TerminalHost frontEnd(terminal, CharactersAreUtf8(), STDIN_FILENO, STDOUT_FILENO, EscapeDelayFrom(std::getenv("ESCDELAY")));
   frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1")));
-  Pc pc(frontEnd, *profile);
+  frontEnd.Start();
+  // Unset, the profile depends on whether the terminal has colours.
+  DisplayProfile profile = *DisplayFromSetting(displaySetting, frontEnd.Colours() != ColourKind::None, problem);
+  frontEnd.ShowAs(profile);
+  Pc pc(frontEnd, profile);
   Program program(pc);
 
   // 2-7. The program's own start order and the browser; the PC's end restores the terminal.

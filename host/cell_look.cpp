@@ -26,11 +26,10 @@ CellLook LookOf(uint8_t attribute, ColourKind colours, bool monochromeProfile) {
       look.Background = PcToTerminal[bg];
       break;
     case ColourKind::Eight:
-      // Light grey on black is the terminal's own default, so the common 07h needs no colours sent.
-      if ((fg & 7) != 7 || bg != 0) {
-        look.Foreground = PcToTerminal[fg & 7];
-        look.Background = PcToTerminal[bg];
-      }
+      // Every attribute in explicit colours, 07h too: the terminal's own default may be dark on white, and a
+      // page that mixed it with explicit black would show strips.
+      look.Foreground = PcToTerminal[fg & 7];
+      look.Background = PcToTerminal[bg];
       look.Bold = (fg & 8) != 0;
       break;
     case ColourKind::None:

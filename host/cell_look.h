@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-// What the terminal offers: 16 colours, 8 (bright foregrounds through bold), or none.
+// What the terminal offers: 16 colours, 8 (bright foregrounds through bold), or none. Only without colours,
+// or in the monochrome profile, does the page use the terminal's own colours.
 enum class ColourKind { None, Eight, Sixteen };
 
 struct CellLook {

@@ -1,11 +1,13 @@
+// Frames: the page's rows compared with the record of what the terminal shows, the changed cells sent in
+// runs, long blank runs erased, the cursor placed last; each frame one string for one write.
 #include "host/frame_writer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "host/parameterized_string.h"
 #include "platform/code_page.h"
-#include "host/number_forms.h"
 #include "platform/programming_error.h"
 
 namespace {
@@ -72,9 +74,12 @@ char Vt100For(code_page::LinePiece piece) {
   return 0;
 }
 
+// A parameterised capability we can fill with numbers, else none.
+std::string Checked(const std::string& capability) { return parameterized::NumbersOnly(capability) ? capability : std::string(); }
+
 }  // namespace
 
-GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
+GlyphTable GlyphsFor(bool utf8, std::string_view acsc) {
   GlyphTable glyphs;
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<uint8_t>(b);
@@ -96,7 +101,42 @@ GlyphTable GlyphsFor(bool utf8, const std::string& acsc) {
   return glyphs;
 }
 
-FrameWriter::FrameWriter(TerminalStrings strings, const GlyphTable& glyphs) : strings_(std::move(strings)) {
+ColourKind ColoursOf(const TerminalDescription& t) {
+  if (Checked(t.Foreground).empty() || Checked(t.Background).empty()) return ColourKind::None;
+  if (t.Colours >= 16 && t.Pairs > 1 + 7 * 16 + 15) return ColourKind::Sixteen;
+  if (t.Colours >= 8 && t.Pairs >= 64) return ColourKind::Eight;
+  return ColourKind::None;
+}
+
+FrameWriter::FrameWriter(const TerminalDescription& t, const GlyphTable& glyphs)
+    : moveTo_(Checked(t.CursorAddress)),
+      right_(Checked(t.CursorRight)),
+      erase_(Checked(t.EraseCharacters)),
+      clear_(t.ClearScreen.empty() ? "\033[H\033[2J" : t.ClearScreen),
+      reset_(t.ResetAttributes),
+      bold_(t.Bold),
+      underline_(t.Underline),
+      reverse_(t.Reverse),
+      blink_(t.Blink),
+      hideCursor_(t.HideCursor),
+      showCursor_(t.ShowCursor),
+      shape_(Checked(t.CursorStyle.empty() ? "\033[%p1%d q" : t.CursorStyle)),
+      alternateOn_(t.AlternateOn),
+      alternateOff_(t.AlternateOff),
+      backColourErase_(t.BackColourErase),
+      lastCellScrolls_(t.AutoMargins && !t.LateWrap) {
+  if (moveTo_.empty()) ProgrammingError("a terminal without cursor addressing");
+  // Synchronized output: named by terminfo, or else the common private mode, used once the terminal answers
+  // the question sent with the first frame.
+  std::string sync = Checked(t.Synchronize);
+  syncBegin_ = sync.empty() ? "\033[?2026h" : parameterized::Expand(sync, 1);
+  syncEnd_ = sync.empty() ? "\033[?2026l" : parameterized::Expand(sync, 2);
+  synchronized_ = !sync.empty();
+  if (ColoursOf(t) != ColourKind::None)
+    for (int c = 0; c < 16; ++c) {
+      foregrounds_[static_cast<std::size_t>(c)] = parameterized::Expand(t.Foreground, c);
+      backgrounds_[static_cast<std::size_t>(c)] = parameterized::Expand(t.Background, c);
+    }
   for (int b = 0; b < 256; ++b) {
     const Glyph& glyph = glyphs[b];
     if (glyph.Text.size() > sizeof(PackedGlyph::Bytes)) ProgrammingError("a glyph of more than four bytes");
@@ -106,6 +146,10 @@ FrameWriter::FrameWriter(TerminalStrings strings, const GlyphTable& glyphs) : st
     packed.Alternate = glyph.Alternate;
     usesAlternate_ = usesAlternate_ || glyph.Alternate;
   }
+  // Where the alternate set is switched with SO, it shows graphics only once enacs has designated it.
+  enter_ = t.EnterFullScreen + t.KeypadOn + (usesAlternate_ ? t.EnableAlternate : "") + (sync.empty() ? "\033[?2026$p" : "");
+  leave_ = reset_ + (usesAlternate_ ? alternateOff_ : "") + showCursor_ + t.KeypadOff + t.LeaveFullScreen;
+  final_ = reset_ + t.OriginalColours + clear_ + showCursor_;
 }
 
 void FrameWriter::SetLooks(const LookTable& looks) {
@@ -115,15 +159,15 @@ void FrameWriter::SetLooks(const LookTable& looks) {
     hidesText_[a] = look.Blank;
     clearLike_[a] = look.Blank || look == CellLook{};
     // Erasing fills with the background in use where the terminal does so, else with the default one.
-    erasable_[a] = strings_.EraseCharacters &&
-                   (look.Blank || (!look.Underline && !look.Reverse && !look.Blink &&
-                                   (strings_.BackColourErase || look.Background < 0)));
+    erasable_[a] = !erase_.empty() && (look.Blank || (!look.Underline && !look.Reverse && !look.Blink &&
+                                                      (backColourErase_ || look.Background < 0)));
   }
   valid_ = false;
   penAttribute_ = -1;
 }
 
-void FrameWriter::Invalidate() {
+void FrameWriter::Invalidate(bool entering) {
+  entering_ = entering_ || entering;
   valid_ = false;
   noticeShown_ = false;
   pen_.Known = false;
@@ -131,11 +175,14 @@ void FrameWriter::Invalidate() {
   charset_ = Charset::Unknown;
   cursorRow_ = cursorColumn_ = -1;
   cursorVisible_ = -1;
+  if (entering) cursorStyle_ = -1;  // given back to the terminal's own
 }
 
-void FrameWriter::ForgetCursor() {
-  cursorStyle_ = -1;
-  cursorVisible_ = -1;
+std::string FrameWriter::LeaveText(bool final) const {
+  std::string text = cursorStyle_ >= 0 ? parameterized::Expand(shape_, 0) : std::string();
+  text += leave_;
+  if (final) text += final_;
+  return text;
 }
 
 // Never cleared: only the bytes written are ever read.
@@ -159,6 +206,11 @@ inline void FrameWriter::MoveTo(int row, int column) {
 void FrameWriter::Add(std::string_view text) {
   std::memcpy(Room(text.size()), text.data(), text.size());
   used_ += text.size();
+}
+
+void FrameWriter::AddExpanded(const std::string& capability, int p1, int p2) {
+  char* start = Room(parameterized::MaxLength);
+  used_ += static_cast<std::size_t>(parameterized::ExpandInto(start, capability, p1, p2) - start);
 }
 
 inline bool FrameWriter::ShowsBlank(uint8_t ch, uint8_t attribute) const {
@@ -186,40 +238,12 @@ inline bool FrameWriter::ClearLike(uint8_t ch, uint8_t attribute) const {
 }
 
 void FrameWriter::Step(int row, int column) {
-  bool right = row == cursorRow_ && column > cursorColumn_ && cursorColumn_ >= 0 && strings_.Right;
-  if (strings_.CsiMoves) {
-    char* const start = Room(32);
-    char* out = start;
-    *out++ = '\033';
-    *out++ = '[';
-    if (right) {
-      out = PutDecimal(out, column - cursorColumn_);
-      *out++ = 'C';
-    } else {
-      out = PutDecimal(out, row + 1);
-      *out++ = ';';
-      out = PutDecimal(out, column + 1);
-      *out++ = 'H';
-    }
-    used_ += static_cast<std::size_t>(out - start);
-  } else if (right) {
-    Add(strings_.Right(column - cursorColumn_));
-  } else {
-    Add(strings_.MoveTo(row, column));
-  }
+  if (row == cursorRow_ && column > cursorColumn_ && cursorColumn_ >= 0 && !right_.empty())
+    AddExpanded(right_, column - cursorColumn_);
+  else
+    AddExpanded(moveTo_, row, column);
   cursorRow_ = row;
   cursorColumn_ = column;
-}
-
-// The sixteen colours' strings are made once each: a frame changes colour a hundred times.
-void FrameWriter::AddColour(std::array<std::string, 16>& kept, const std::function<std::string(int)>& make, int colour) {
-  if (colour >= 16) {
-    Add(make(colour));
-    return;
-  }
-  std::string& text = kept[static_cast<std::size_t>(colour)];
-  if (text.empty()) text = make(colour);
-  Add(text);
 }
 
 void FrameWriter::SetPen(const CellLook& wanted) {
@@ -236,32 +260,25 @@ void FrameWriter::SetPen(const CellLook& wanted) {
   if (!reset && now == look) return;
   CellLook from = now;
   if (reset) {
-    Add(strings_.Reset);
+    Add(reset_);
     from = CellLook{};
     charset_ = Charset::Unknown;  // a reset may include leaving the alternate set
   }
-  if (look.Bold && !from.Bold) Add(strings_.Bold);
-  if (look.Underline && !from.Underline) Add(strings_.Underline);
-  if (look.Reverse && !from.Reverse) Add(strings_.Reverse);
-  if (look.Blink && !from.Blink) Add(strings_.Blink);
-  if (look.Foreground >= 0 && look.Foreground != from.Foreground && strings_.Foreground)
-    AddColour(foregrounds_, strings_.Foreground, look.Foreground);
-  if (look.Background >= 0 && look.Background != from.Background && strings_.Background)
-    AddColour(backgrounds_, strings_.Background, look.Background);
+  if (look.Bold && !from.Bold) Add(bold_);
+  if (look.Underline && !from.Underline) Add(underline_);
+  if (look.Reverse && !from.Reverse) Add(reverse_);
+  if (look.Blink && !from.Blink) Add(blink_);
+  if (look.Foreground >= 0 && look.Foreground != from.Foreground) Add(foregrounds_[static_cast<std::size_t>(look.Foreground & 15)]);
+  if (look.Background >= 0 && look.Background != from.Background) Add(backgrounds_[static_cast<std::size_t>(look.Background & 15)]);
   pen_ = Pen{look, true};
 }
 
 void FrameWriter::SwitchCharset(bool alternate) {
   Charset wanted = alternate ? Charset::Alternate : Charset::Normal;
-  if (alternate || !strings_.AltCharsetOff.empty()) {
-    Add(alternate ? strings_.AltCharsetOn : strings_.AltCharsetOff);
+  if (alternate || !alternateOff_.empty()) {
+    Add(alternate ? alternateOn_ : alternateOff_);
     charset_ = wanted;
   }
-}
-
-inline char* FrameWriter::PutGlyph(char* out, const PackedGlyph& glyph) {
-  std::memcpy(out, glyph.Bytes, sizeof glyph.Bytes);
-  return out + glyph.Size;
 }
 
 // The path of nearly every cell: pen and character set as they were, the glyph's bytes copied.
@@ -277,56 +294,90 @@ inline void FrameWriter::Put(uint8_t ch, uint8_t attribute) {
   ++cursorColumn_;
 }
 
-// A frame starts empty, in synchronized output where the terminal holds it; returns where its body begins.
+// A frame starts empty, in synchronized output where the terminal holds it, after the text that enters the
+// reader's screen when it is still to be entered; returns where its body begins.
 std::size_t FrameWriter::Begin() {
   used_ = 0;
-  if (synchronized_) Add(strings_.SyncBegin);
-  return used_;
+  if (entering_) Add(enter_);
+  entering_ = false;
+  std::size_t body = used_;
+  if (synchronized_) Add(syncBegin_);
+  return body + (synchronized_ ? syncBegin_.size() : 0);
 }
 
 std::string_view FrameWriter::End() {
-  if (synchronized_) Add(strings_.SyncEnd);
+  if (synchronized_) Add(syncEnd_);
   return {text_.get(), used_};
 }
 
 // The screen cleared in the default look, the cursor home.
 void FrameWriter::Clear() {
-  Add(strings_.Reset);
-  Add(strings_.ClearScreen);
+  Add(reset_);
+  Add(clear_);
   pen_ = Pen{CellLook{}, true};
   penAttribute_ = -1;
   charset_ = Charset::Unknown;
   cursorRow_ = cursorColumn_ = 0;
 }
 
-// Cells side by side from the cursor on. The bytes go through a local pointer: stores through a char pointer
-// could touch any member as far as the compiler knows, and would make it reload them all for every cell.
+// Cells side by side from the cursor on, a run of one attribute at a time.
 void FrameWriter::PutRun(const uint8_t* cells, int count) {
+  if (usesAlternate_) {
+    for (int i = 0; i < count; ++i) Put(cells[i * 2], cells[i * 2 + 1]);
+    return;
+  }
   int i = 0;
   while (i < count) {
     uint8_t attribute = cells[i * 2 + 1];
-    if (usesAlternate_) {
-      Put(cells[i * 2], attribute);
-      ++i;
-      continue;
-    }
     if (attribute != penAttribute_) {
       SetPen(looks_[attribute]);
       penAttribute_ = attribute;
     }
     int j = i + 1;
     while (j < count && cells[j * 2 + 1] == attribute) ++j;
+    // Through a local pointer: stores through a char pointer could touch any member as far as the compiler
+    // knows, and would make it reload them all for every cell.
     char* out = Room(sizeof(PackedGlyph::Bytes) * static_cast<std::size_t>(j - i));
     char* const start = out;
     const PackedGlyph* glyphs = packed_.data();
-    if (hidesText_[attribute])
-      for (int k = i; k < j; ++k) out = PutGlyph(out, glyphs[0x20]);
-    else
-      for (int k = i; k < j; ++k) out = PutGlyph(out, glyphs[cells[k * 2]]);
+    for (int k = i; k < j; ++k) {
+      const PackedGlyph& glyph = glyphs[hidesText_[attribute] ? 0x20 : cells[k * 2]];
+      std::memcpy(out, glyph.Bytes, sizeof glyph.Bytes);
+      out += glyph.Size;
+    }
     used_ += static_cast<std::size_t>(out - start);
     cursorColumn_ += j - i;
     i = j;
   }
+}
+
+// The cursor on its cell, shown in its shape; else hidden, or where it cannot be hidden, parked where the
+// page's own cursor stands (or at the end of the bottom row), never left wherever the frame ended.
+void FrameWriter::PlaceCursor(const CursorView& cursor, const PageView& view) {
+  int row = 0, column = 0;
+  if (CursorCell(cursor, view, row, column)) {
+    MoveTo(row, column);
+    if (cursorVisible_ != 1) Add(showCursor_);
+    cursorVisible_ = 1;
+    int style = CursorStyleFor(cursor);
+    if (style != cursorStyle_ && !shape_.empty()) {
+      AddExpanded(shape_, style);
+      cursorStyle_ = style;
+    }
+    return;
+  }
+  if (!hideCursor_.empty()) {
+    if (cursorVisible_ != 0) Add(hideCursor_);
+    cursorVisible_ = 0;
+    return;
+  }
+  CursorView parked = cursor;
+  parked.Visible = true;
+  if (!CursorCell(parked, view, row, column)) {
+    row = view.TerminalRow(PageRows);
+    column = view.Left + PageColumns - 1;
+  }
+  MoveTo(row, column);
 }
 
 std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {
@@ -354,7 +405,7 @@ std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, 
       for (int c = 0; c < PageColumns; ++c) differs[c] = !ClearLike(want[c * 2], want[c * 2 + 1]);
     else
       for (int c = 0; c < PageColumns; ++c) differs[c] = CellAt(want, c) != CellAt(have, c);
-    bool lastCellScrolls = strings_.LastCellScrolls && terminalRow == height - 1 && view.Left + PageColumns == width;
+    bool lastCellScrolls = lastCellScrolls_ && terminalRow == height - 1 && view.Left + PageColumns == width;
     int column = 0;
     int runAhead = 0;  // the erasable run the last stretch stopped at, found already
     for (;;) {
@@ -366,7 +417,7 @@ std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, 
         uint8_t attribute = want[column * 2 + 1];
         MoveTo(terminalRow, view.Left + column);
         SetPen(looks_[attribute]);
-        Add(strings_.EraseCharacters(run));
+        AddExpanded(erase_, run);
         column += run;
         continue;
       }
@@ -398,19 +449,11 @@ std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, 
     }
   }
   shown_ = page.Bytes();
-  int row = 0, column = 0;
-  if (CursorCell(cursor, view, row, column)) {
-    MoveTo(row, column);
-    if (cursorVisible_ != 1) Add(strings_.ShowCursor);
-    cursorVisible_ = 1;
-    int style = CursorStyleFor(cursor);
-    if (style != cursorStyle_ && strings_.CursorStyle) Add(strings_.CursorStyle(style));
-    cursorStyle_ = style;
-  } else if (cursorVisible_ != 0) {
-    Add(strings_.HideCursor);
-    cursorVisible_ = 0;
+  PlaceCursor(cursor, view);
+  if (used_ == body) {
+    used_ = body - (synchronized_ ? syncBegin_.size() : 0);  // the entering text alone, if any
+    return {text_.get(), used_};
   }
-  if (used_ == body) return {};
   return End();
 }
 
@@ -423,8 +466,8 @@ std::string_view FrameWriter::Notice(const std::vector<NoticeLine>& lines) {
     Add(line.Text);
     cursorRow_ = cursorColumn_ = -1;
   }
-  if (cursorVisible_ != 0) Add(strings_.HideCursor);
-  cursorVisible_ = 0;
+  if (!hideCursor_.empty() && cursorVisible_ != 0) Add(hideCursor_);
+  cursorVisible_ = hideCursor_.empty() ? -1 : 0;
   notice_ = lines;
   noticeShown_ = true;
   valid_ = false;

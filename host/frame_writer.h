@@ -1,12 +1,11 @@
-// Frames for the terminal: what must be sent so that the terminal shows the page (or the size notice),
-// built from the difference to what it shows already, as one string the front end writes at once.
-// The terminal's strings come in from outside (terminfo there, fixed ones in tests): no curses here.
+// Everything the front end sends the terminal: the frames that make it show the page (or the size notice),
+// built from the difference to the one record of what it shows already, and the texts that take it into the
+// reader's screen and give it back. All from the terminal's description; no terminfo calls here.
 // Terminal rows and columns are 0-based.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,27 +14,9 @@
 #include "host/cell_look.h"
 #include "host/page_view.h"
 #include "host/size_notice.h"
+#include "host/terminal_description.h"
 #include "platform/host.h"
 #include "platform/text_page.h"
-
-struct TerminalStrings {
-  std::function<std::string(int row, int column)> MoveTo;  // required
-  std::function<std::string(int count)> Right;             // may be empty
-  std::function<std::string(int count)> EraseCharacters;   // may be empty; the cursor stays
-  // MoveTo is CSI row ; column H (from 1) and Right, where there is one, CSI count C: the frame writes them
-  // itself, since a frame has dozens of moves and each call would cost more than the move.
-  bool CsiMoves = false;
-  std::string ClearScreen;                                 // also homes the cursor
-  bool BackColourErase = false;                            // erasing fills with the current background
-  std::string Reset;                                       // all attributes off, default colours
-  std::string Bold, Underline, Reverse, Blink;
-  std::function<std::string(int colour)> Foreground, Background;  // empty without colours
-  std::string HideCursor, ShowCursor;
-  std::function<std::string(int style)> CursorStyle;  // DECSCUSR
-  std::string AltCharsetOn, AltCharsetOff;
-  bool LastCellScrolls = false;  // writing the bottom-right cell scrolls the screen
-  std::string SyncBegin, SyncEnd;
-};
 
 // How a page byte is sent: its text, and whether it needs the alternate character set.
 struct Glyph {
@@ -45,17 +26,21 @@ struct Glyph {
 using GlyphTable = std::array<Glyph, 256>;
 
 // The UTF-8 of code page 437; without UTF-8, the terminal's line pieces as its acsc pairs name them, else ASCII.
-GlyphTable GlyphsFor(bool utf8, const std::string& acsc);
+GlyphTable GlyphsFor(bool utf8, std::string_view acsc);
+
+// What the terminal offers for colours: setaf and setab taking a number, and enough colours and pairs.
+ColourKind ColoursOf(const TerminalDescription& terminal);
 
 class FrameWriter {
  public:
-  FrameWriter(TerminalStrings strings, const GlyphTable& glyphs);
+  FrameWriter(const TerminalDescription& terminal, const GlyphTable& glyphs);
 
   void SetLooks(const LookTable& looks);
-  // Whether frames are wrapped in synchronized output (when the terminal has said it holds them).
+  // Whether frames are wrapped in synchronized output (where the terminal has said it holds them).
   void SetSynchronized(bool on) { synchronized_ = on; }
-  // The terminal's screen is unknown (a resize, a return from the shell): the next frame clears and redraws.
-  void Invalidate();
+  // The terminal's screen is unknown (a resize, a return from the shell, a write that failed): the next
+  // frame clears and redraws. Entering: the reader's screen must first be entered again.
+  void Invalidate(bool entering = false);
 
   // What takes the terminal from what it shows to the page in this view, the cursor on its cell or hidden;
   // empty when nothing changed. width x height is the terminal's size. Frames and notices are views of the
@@ -64,10 +49,11 @@ class FrameWriter {
   // The size notice on a cleared screen, cursor hidden; empty when it already shows.
   std::string_view Notice(const std::vector<NoticeLine>& lines);
 
+  // What gives the terminal back as the reader found it: its own cursor shape (once changed), attributes
+  // and character set off, cursor shown, keypad and screen as they were. Final: also cleared, cursor home.
+  std::string LeaveText(bool final) const;
   // The DECSCUSR style last sent, -1 when the terminal still has its own.
   int CursorStyleSent() const { return cursorStyle_; }
-  // Forgets the shape and visibility sent, as after they were given back to the terminal.
-  void ForgetCursor();
 
  private:
   struct Pen {
@@ -89,26 +75,33 @@ class FrameWriter {
   char* Room(std::size_t size);
   void Grow(std::size_t size);
   void Add(std::string_view text);
+  void AddExpanded(const std::string& capability, int p1, int p2 = 0);
   void SetPen(const CellLook& look);
-  void AddColour(std::array<std::string, 16>& kept, const std::function<std::string(int)>& make, int colour);
   void Put(uint8_t ch, uint8_t attribute);
   void PutRun(const uint8_t* cells, int count);
-  static char* PutGlyph(char* out, const PackedGlyph& glyph);
   void MoveTo(int row, int column);
   void Step(int row, int column);  // MoveTo when the cursor is elsewhere
+  void PlaceCursor(const CursorView& cursor, const PageView& view);
   void SwitchCharset(bool alternate);
   bool ClearLike(uint8_t ch, uint8_t attribute) const;
   bool ShowsBlank(uint8_t ch, uint8_t attribute) const;
   int EraseRunAt(const uint8_t* row, int column) const;
 
-  TerminalStrings strings_;
+  // The strings frames are made of, checked: a parameterised one that asks for anything but numbers is absent.
+  std::string moveTo_, right_, erase_, clear_, reset_, bold_, underline_, reverse_, blink_;
+  std::string hideCursor_, showCursor_, shape_, alternateOn_, alternateOff_, syncBegin_, syncEnd_;
+  std::string enter_, leave_, final_;
+  bool backColourErase_ = false, lastCellScrolls_ = false;
+  std::array<std::string, 16> foregrounds_, backgrounds_;  // empty without colours
+
   std::array<PackedGlyph, 256> packed_{};
   LookTable looks_{};
   // Per attribute: it shows no character; a blank in it looks like a cleared cell; its blanks may be erased.
   std::array<bool, 256> hidesText_{}, clearLike_{}, erasable_{};
-  // What the terminal shows of the page, byte for byte like the page, once valid_.
+  // The one record of what the terminal shows: the page as last sent, byte for byte, once valid_.
   std::array<uint8_t, TextPage::Size> shown_{};
   bool valid_ = false;
+  bool entering_ = true;  // the reader's screen is still to be entered
   PageView shownView_;
   std::vector<NoticeLine> notice_;
   bool noticeShown_ = false;
@@ -123,5 +116,4 @@ class FrameWriter {
   std::unique_ptr<char[]> text_;
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
-  std::array<std::string, 16> foregrounds_, backgrounds_;
 };

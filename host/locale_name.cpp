@@ -1,5 +1,11 @@
 #include "host/locale_name.h"
 
+#include <langinfo.h>
+#include <strings.h>
+
+#include <clocale>
+#include <cstdlib>
+
 #include <string>
 #include <string_view>
 
@@ -23,4 +29,11 @@ std::optional<bool> NamedUtf8(const char* lcAll, const char* lcCtype, const char
     if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (folded == "utf8") return true;
   return std::nullopt;
+}
+
+bool CharactersAreUtf8() {
+  if (std::optional<bool> named = NamedUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) return *named;
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
 }

@@ -1,35 +1,39 @@
-// The terminal front end: shows the PC's 80 x 25 page on the user's terminal, one write per frame,
-// centred when the terminal is larger, in 24 rows when one blank row can be spared, with a notice when it
-// is smaller, and feeds typed keys to the PC. Page positions are 1-based as the PC gives them.
-// terminfo stays inside terminal_host.cpp: this header can be included anywhere.
+// The terminal front end: shows the PC's 80 x 25 page on the user's terminal, one write per frame, centred
+// when the terminal is larger, in 24 rows when one blank row can be spared, with a notice when it is
+// smaller, and feeds typed keys to the PC. It sets the terminal's modes and gives them back on every way out.
+// Page positions are 1-based as the PC gives them.
 #pragma once
 
-#include <array>
+#include <termios.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/cell_look.h"
 #include "host/frame_writer.h"
-#include "host/key_decoder.h"
-#include "host/key_strings.h"
 #include "host/page_view.h"
+#include "host/terminal_description.h"
+#include "host/terminal_keys.h"
 #include "platform/display_profile.h"
 #include "platform/host.h"
 
+// ESCDELAY as terminal programs read it: milliseconds in decimal; 25 when unset or not a number.
+int EscapeDelayFrom(const char* setting);
+
 class TerminalHost : public Host {
  public:
-  TerminalHost();
+  // The terminal on input and output, of the type described; utf8: whether the locale's character set is
+  // UTF-8. The signal handlers must be installed first (terminal_signals::Install). Only one per process.
+  TerminalHost(const TerminalDescription& terminal, bool utf8, int input, int output, int escapeDelay);
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
   ~TerminalHost() override;
 
-  // Takes over the terminal on standard input and output; false with the reason when it cannot.
-  // Only one front end can be started in a process.
-  bool Start(std::string& problem);
-  bool TerminalHasColours() const;
+  // Takes the terminal over: its modes, and frames from the next Present on.
+  void Start();
+  ColourKind Colours() const { return colours_; }
   // How attributes are shown follows the profile: the monochrome one shows them as an MDA would.
   void ShowAs(const DisplayProfile& profile);
   void UsePrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
@@ -42,42 +46,37 @@ class TerminalHost : public Host {
   Printer& LinePrinter() override { return *printer_; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override;
 
-  // Gives the terminal back as the shell expects it: normal mode, cleared, cursor visible at the top left.
-  // Does nothing when the front end is not running; safe to call more than once.
+  // Gives the terminal back as the shell expects it: its modes, normal screen, cleared, cursor visible at the
+  // top left. Does nothing when the front end is not running; safe to call more than once.
   void Restore();
 
  private:
-  void PrepareKeys();
-  KeyInput& Input();
-  void PrepareColours();
-  void PrepareFrames();
   void Show();
-  std::string LeaveText() const;
-  void Drain(KeyQueue& keys, bool readable = false);
-  void Deliver(KeyQueue& keys);
-  void OnResize();
-  bool TakeTerminalSize();
-  void FollowTerminalSize();
-  void ActOnSignal();
+  bool Send(std::string_view bytes);
+  void SendWithin(std::string_view bytes, int milliseconds);
+  enum class Woken { Input, Time, Signal, Gone };
+  Woken Wait(bool reading, int timeout);
+  void Read(KeyQueue& keys, bool untilKey);
+  void ActOnSignals();
   void Stop();
+  bool TakeTerminalSize();
+  [[noreturn]] void HangUp();
 
-  std::unique_ptr<Printer> printer_;
+  int input_, output_;
+  int escapeDelay_;
   bool running_ = false;
-  bool utf8_ = true;
-  ColourKind colours_ = ColourKind::None;
+  termios saved_{}, ours_{};
+  ColourKind colours_;
   LookTable looks_{};
   bool looksChosen_ = false;
-  std::unique_ptr<KeyInput> input_;
-  int escapeDelay_ = 25;  // ms a key string's beginning waits for the rest
-  std::unique_ptr<FrameWriter> writer_;
-  bool syncNamed_ = false;    // terminfo names synchronized output
-  std::string enterText_;     // the full screen and keypad mode, sent before the first frame and after a stop
-  std::string pendingText_;   // what goes before the next frame
+  FrameWriter writer_;
+  KeyReader reader_;
+  uint64_t heldSince_ = 0;  // when the bytes the reader holds came
+  KeyQueue discarded_;      // keys typed while the size notice shows
+  std::unique_ptr<Printer> printer_;
   CursorView cursor_;
   // The PC's page, once presented: a resize lays out what it holds then, with no copy kept of it.
   const TextPage* page_ = nullptr;
   PageView view_;
   int width_ = 80, height_ = 25;
-  KeyDecoder decoder_;
-  std::vector<InputEvent> events_;  // kept between reads: a key then costs no allocation
 };

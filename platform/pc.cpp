@@ -111,22 +111,11 @@ CursorView Pc::Cursor() const {
   return view;
 }
 
-// Cheap: a page no write has touched since the last frame is not compared.
-bool Pc::MayHaveChanged() const { return framesPresented_ == 0 || page_.Touched() || Cursor() != frameCursor_; }
-
-bool Pc::Changed() {
-  if (!MayHaveChanged()) return false;
-  if (framesPresented_ > 0 && Cursor() == frameCursor_ && page_.Bytes() == framePage_) {
-    page_.ClearTouched();  // written back as it was
-    return false;
-  }
-  return true;
-}
+bool Pc::Changed() const { return framesPresented_ == 0 || page_.Touched() || Cursor() != frameCursor_; }
 
 void Pc::SendFrame() {
   CursorView cursor = Cursor();
   host_.Present(page_, cursor);
-  framePage_ = page_.Bytes();
   frameCursor_ = cursor;
   page_.ClearTouched();
   frameTime_ = host_.Milliseconds();
@@ -138,9 +127,7 @@ void Pc::Present() {
 }
 
 void Pc::PresentIfDue() {
-  if (!MayHaveChanged()) return;
-  if ((host_.Milliseconds() - frameTime_) * 60 < 1000) return;
-  if (Changed()) SendFrame();
+  if (Changed() && (host_.Milliseconds() - frameTime_) * 60 >= 1000) SendFrame();
 }
 
 void Pc::Idle() {

@@ -45,8 +45,9 @@ class Pc {
 
   // The BIOS cursor as the host shows it.
   CursorView Cursor() const;
-  // A frame goes to the host only when the page or the cursor changed since the last one.
-  // Present sends it at once: before a pause, a wait for input, or the end.
+  // A frame goes to the host only when a write changed the page or the cursor moved since the last one; the
+  // host keeps what its screen shows and sends only the difference. Present sends it at once: before a pause,
+  // a wait for input, or the end.
   void Present();
   // Sends it only when a sixtieth of a second has passed since the last frame: while keys are
   // read from a full buffer or looked for, so a flood of keys or a long search is drawn at most 60 times a second.
@@ -87,11 +88,9 @@ class Pc {
   unsigned long interruptsDisabled_ = 0, interruptsEnabled_ = 0;
   unsigned long idleCalls_ = 0;
 
-  bool MayHaveChanged() const;
-  bool Changed();
+  bool Changed() const;
   void SendFrame();
-  // The last frame sent to the host, and when (by the host's clock).
-  std::array<uint8_t, TextPage::Size> framePage_{};
+  // The cursor of the last frame sent to the host, and when (by the host's clock).
   CursorView frameCursor_;
   uint64_t frameTime_ = 0;
   unsigned long framesPresented_ = 0;

@@ -97,7 +97,7 @@ class OneWritePerFrame(unittest.TestCase):
         r.settle()
         count, sent = r.after(lambda: r.resize(20, 60))
         self.assertEqual(count, 1, sent)
-        self.assertIn(b"needs 80 x 25", sent)
+        self.assertIn(b"needs 80 x 24", sent)
         count, sent = r.after(lambda: r.resize(30, 100))
         self.assertEqual(count, 1, sent)
         self.assertIn(b"Cordalune", sent)

@@ -57,7 +57,7 @@ class KeysUnderEachTerminalType(unittest.TestCase):
                 s.wait_for(TITLE)
                 before = s.screen()
                 s.resize(80, 23)
-                s.wait_for("needs 80 x 25")
+                s.wait_for("needs 80 x 24")
                 s.keys("Escape", "Escape", "Enter")  # would close the menu, ask to quit and say yes
                 # Keys sent before a resize are read by the time its notice shows.
                 s.resize(80, 22)

@@ -7,7 +7,7 @@ import unittest
 from terminal import Session
 
 TITLE = "- Cordalune (v1.9) -"
-NOTICE = "needs 80 x 25"
+NOTICE = "needs 80 x 24"
 ENTRIES = 312
 
 

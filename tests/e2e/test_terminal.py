@@ -142,14 +142,14 @@ class TerminalSize(unittest.TestCase):
 
     def test_smaller_terminal_shows_a_notice_until_it_is_enlarged(self):
         with Session(width=79, height=30).start() as s:
-            s.wait_for("needs 80 x 25")
+            s.wait_for("needs 80 x 24")
             text = [row for row in s.screen() if row.strip()]
             self.assertEqual(len(text), 2, s.dump())
             self.assertIn("this terminal is 79 x 30", text[0])
             s.resize(80, 25)
             s.wait_for(TITLE)
             self.assertTrue(s.screen()[0].startswith(TOP_BAR), s.dump())
-            self.assertNotIn("needs 80 x 25", "\n".join(s.screen()))
+            self.assertNotIn("needs 80 x 24", "\n".join(s.screen()))
 
     def test_a_tiny_terminal_still_shows_both_sizes_whole(self):
         for width, height in [(20, 5), (12, 3), (30, 1)]:
@@ -157,7 +157,7 @@ class TerminalSize(unittest.TestCase):
                 def lines():
                     return [row.strip() for row in s.screen() if row.strip()]
 
-                needed = ("80 x 25", "80x25")
+                needed = ("80 x 24", "80x24")
                 s.wait_until(lambda: any(n in row for row in lines() for n in needed), "the size notice")
                 actual = ("%d x %d" % (width, height), "%dx%d" % (width, height))
                 self.assertTrue(any(a in row for row in lines() for a in actual), s.dump())
@@ -170,7 +170,7 @@ class TerminalSize(unittest.TestCase):
             s.resize(100, 30)
             s.wait_until(lambda: s.screen()[2].startswith(" " * 10 + TOP_BAR), "the page centred in 100 x 30")
             s.resize(60, 20)
-            s.wait_for("needs 80 x 25")
+            s.wait_for("needs 80 x 24")
             s.resize(80, 25)
             s.wait_until(lambda: s.screen() == before, "the same page as before the resizes")
 

@@ -12,28 +12,29 @@
 
 namespace {
 
-TerminalStrings AnsiStrings() {
-  TerminalStrings s;
-  s.MoveTo = [](int row, int column) { return "\033[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H"; };
-  s.Right = [](int n) { return "\033[" + std::to_string(n) + "C"; };
-  s.EraseCharacters = [](int n) { return "\033[" + std::to_string(n) + "X"; };
-  s.ClearScreen = "\033[H\033[2J";
-  s.BackColourErase = true;
-  s.Reset = "\033[m";
-  s.Bold = "\033[1m";
-  s.Underline = "\033[4m";
-  s.Reverse = "\033[7m";
-  s.Blink = "\033[5m";
-  s.Foreground = [](int c) { return "\033[" + std::to_string(c < 8 ? 30 + c : 82 + c) + "m"; };
-  s.Background = [](int c) { return "\033[" + std::to_string(40 + c) + "m"; };
-  s.HideCursor = "\033[?25l";
-  s.ShowCursor = "\033[?25h";
-  s.CursorStyle = [](int style) { return "\033[" + std::to_string(style) + " q"; };
-  s.AltCharsetOn = "\016";
-  s.AltCharsetOff = "\017";
-  s.SyncBegin = "\033[?2026h";
-  s.SyncEnd = "\033[?2026l";
-  return s;
+TerminalDescription AnsiTerminal() {
+  TerminalDescription t;
+  t.CursorAddress = "\033[%i%p1%d;%p2%dH";
+  t.CursorRight = "\033[%p1%dC";
+  t.EraseCharacters = "\033[%p1%dX";
+  t.ClearScreen = "\033[H\033[2J";
+  t.BackColourErase = true;
+  t.AutoMargins = t.LateWrap = true;
+  t.ResetAttributes = "\033[m";
+  t.Bold = "\033[1m";
+  t.Underline = "\033[4m";
+  t.Reverse = "\033[7m";
+  t.Blink = "\033[5m";
+  t.Foreground = "\033[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
+  t.Background = "\033[4%p1%dm";
+  t.Colours = 16;
+  t.Pairs = 256;
+  t.HideCursor = "\033[?25l";
+  t.ShowCursor = "\033[?25h";
+  t.CursorStyle = "\033[%p1%d q";
+  t.AlternateOn = "\016";
+  t.AlternateOff = "\017";
+  return t;
 }
 
 // A terminal that understands the strings above, and fails the test on anything it does not.
@@ -101,6 +102,7 @@ struct ModelTerminal {
         else if (final == 'h' && body == "?2026") InSync = true;
         else if (final == 'l' && body == "?2026") InSync = false;
         else if (final == 'q') CursorStyle = std::stoi(body);
+        else if (final == 'p' && body == "?2026$") continue;  // the question whether it has synchronized output
         else ADD_FAILURE() << "sequence " << body << final;
         continue;
       }
@@ -194,21 +196,18 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
                  std::to_string(static_cast<int>(d.Colours)) + (d.Monochrome ? " monochrome" : "") + (d.Utf8 ? " UTF-8" : ""));
     LookTable looks = LooksFor(d.Colours, d.Monochrome);
     GlyphTable glyphs = GlyphsFor(d.Utf8, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
-    TerminalStrings strings = AnsiStrings();
-    if (d.Colours == ColourKind::None) strings.Foreground = strings.Background = {};
-    FrameWriter writer(strings, glyphs);
+    TerminalDescription description = AnsiTerminal();
+    if (d.Colours == ColourKind::None) description.Foreground = description.Background = "";
+    if (d.Colours == ColourKind::Eight) description.Colours = 8, description.Pairs = 64;
+    FrameWriter writer(description, glyphs);
     writer.SetLooks(looks);
-    // The same frames from a writer that writes its moves itself.
-    strings.CsiMoves = true;
-    FrameWriter direct(strings, glyphs);
-    direct.SetLooks(looks);
     ModelTerminal terminal(d.Width, d.Height);
     std::mt19937 random(7);
     TextPage page;
     for (int frame = 0; frame < 300; ++frame) {
       SCOPED_TRACE("frame " + std::to_string(frame));
       page = RandomPage(random, page);
-      if (frame % 50 == 49) writer.Invalidate(), direct.Invalidate();
+      if (frame % 50 == 49) writer.Invalidate();
       PageView view = ViewFor(page, looks, d.Width, d.Height);
       CursorView cursor;
       cursor.Column = 1 + static_cast<int>(random() % 80);
@@ -217,13 +216,10 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
       cursor.StartLine = random() % 2 ? 6 : 0;
       if (!view.Fits) {
         terminal.Feed(std::string(writer.Notice(SizeNotice(d.Width, d.Height))));
-        direct.Notice(SizeNotice(d.Width, d.Height));
         EXPECT_FALSE(terminal.CursorVisible);
         continue;
       }
-      std::string sent(writer.Frame(page, view, cursor, d.Width, d.Height));
-      ASSERT_EQ(direct.Frame(page, view, cursor, d.Width, d.Height), sent);
-      terminal.Feed(sent);
+      terminal.Feed(std::string(writer.Frame(page, view, cursor, d.Width, d.Height)));
       ASSERT_EQ(ShownCells(terminal), Expected(page, view, looks, glyphs, d.Width, d.Height));
       int row = 0, column = 0;
       bool shown = CursorCell(cursor, view, row, column);
@@ -240,7 +236,7 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
 
 class SmallFrames : public ::testing::Test {
  protected:
-  SmallFrames() : writer_(AnsiStrings(), GlyphsFor(true, "")) {
+  SmallFrames() : writer_(AnsiTerminal(), GlyphsFor(true, "")) {
     looks_ = LooksFor(ColourKind::Sixteen, false);
     writer_.SetLooks(looks_);
     for (int row = 1; row <= 25; ++row)
@@ -308,9 +304,9 @@ TEST_F(SmallFrames, TheCursorComesUpOnItsCellInItsShape) {
 }
 
 TEST_F(SmallFrames, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
-  TerminalStrings strings = AnsiStrings();
-  strings.LastCellScrolls = true;
-  FrameWriter writer(strings, GlyphsFor(true, ""));
+  TerminalDescription ansi = AnsiTerminal();
+  ansi.LateWrap = false;
+  FrameWriter writer(ansi, GlyphsFor(true, ""));
   writer.SetLooks(looks_);
   for (int column = 1; column <= 80; ++column) Put(column, 25, 'z');
   ModelTerminal terminal(80, 25);
@@ -318,7 +314,7 @@ TEST_F(SmallFrames, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
   EXPECT_FALSE(terminal.WroteLastCell);
   EXPECT_EQ(terminal.At(24, 78).Text, "z");
   ModelTerminal wider(81, 25);
-  FrameWriter writerWider(strings, GlyphsFor(true, ""));
+  FrameWriter writerWider(ansi, GlyphsFor(true, ""));
   writerWider.SetLooks(looks_);
   wider.Feed(std::string(writerWider.Frame(page_, ViewFor(page_, looks_, 81, 25), cursor_, 81, 25)));
   EXPECT_EQ(wider.At(24, 79).Text, "z");
@@ -336,6 +332,116 @@ TEST(Glyphs, LinePiecesFromTheTerminalsSetElseAscii) {
   EXPECT_EQ(utf8[0xC4].Text, "\u2500");
   EXPECT_FALSE(utf8[0xC4].Alternate);
   EXPECT_EQ(utf8[0x00].Text, " ");
+}
+
+// The reader's screen is entered before the first frame and again after a return from the shell: the full
+// screen, the keypad's strings, and where the alternate set is switched with SO, enacs, without which
+// such terminals draw the line pieces as letters.
+TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignated) {
+  TerminalDescription screen = AnsiTerminal();
+  screen.EnterFullScreen = "\033[?1049h";
+  screen.KeypadOn = "\033[?1h\033=";
+  screen.EnableAlternate = "\033(B\033)0";
+  screen.Synchronize = "\033[?2026%?%p1%{1}%-%tl%eh%;";
+  LookTable looks = LooksFor(ColourKind::Sixteen, false);
+  TextPage page;
+  page.Write(TextPage::Offset(1, 1), 0xC4);  // a line piece
+  page.Write(TextPage::Offset(1, 1) + 1, 0x07);
+  CursorView hidden{.Visible = false};
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "line drawing through the alternate set");
+    FrameWriter writer(screen, GlyphsFor(utf8, "qqxx"));
+    writer.SetLooks(looks);
+    std::string enter = std::string("\033[?1049h\033[?1h\033=") + (utf8 ? "" : "\033(B\033)0") + "\033[?2026h";
+    auto frame = [&] { return std::string(writer.Frame(page, ViewFor(page, looks, 80, 25), hidden, 80, 25)); };
+    EXPECT_EQ(frame().substr(0, enter.size()), enter);
+    page.Write(TextPage::Offset(2, 1), 'x');
+    EXPECT_EQ(frame().find("\033[?1049h"), std::string::npos) << "entered once";
+    writer.Invalidate();  // a resize
+    EXPECT_EQ(frame().find("\033[?1049h"), std::string::npos);
+    writer.Invalidate(true);  // back from the shell
+    EXPECT_EQ(frame().substr(0, enter.size()), enter);
+    EXPECT_EQ(frame(), "") << "nothing changed";
+  }
+}
+
+// Where the cursor cannot be hidden it is parked where the page's hidden cursor stands, or at the end of the
+// bottom row when that is off the page or on a row not shown, never left where the last frame ended.
+TEST(FrameWriter, ParksACursorThatCannotBeHidden) {
+  TerminalDescription vt100 = AnsiTerminal();
+  vt100.HideCursor = "";
+  FrameWriter writer(vt100, GlyphsFor(true, ""));
+  LookTable looks = LooksFor(ColourKind::Sixteen, false);
+  writer.SetLooks(looks);
+  ModelTerminal terminal(80, 24);
+  TextPage page;
+  page.FillCells(0, ' ', 0x07, TextPage::Size / 2);
+  const struct {
+    const char* Name;
+    CursorView Cursor;
+    int Row, Column;
+  } cases[] = {
+      {"hidden on the page", {.Column = 62, .Row = 22, .Visible = false}, 21, 61},
+      {"shown", {.Column = 5, .Row = 3, .Visible = true}, 2, 4},
+      {"hidden off the page", {.Column = 81, .Row = 26, .Visible = false}, 23, 79},
+      {"hidden on the row a 24-row terminal leaves out", {.Column = 10, .Row = 24, .Visible = false}, 23, 79},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    page.Write(TextPage::Offset(70, 10), static_cast<uint8_t>('a' + c.Column % 26));  // a frame that ends elsewhere
+    terminal.Feed(std::string(writer.Frame(page, ViewFor(page, looks, 80, 24), c.Cursor, 80, 24)));
+    EXPECT_EQ(terminal.Row, c.Row);
+    EXPECT_EQ(terminal.Column, c.Column);
+    EXPECT_TRUE(terminal.CursorVisible);
+  }
+}
+
+// Capabilities come from files anyone may point TERMINFO at: one that asks for a string where a number is
+// due is treated as absent, and the frames go on without it.
+TEST(FrameWriter, LeavesOutCapabilitiesThatTakeStrings) {
+  TerminalDescription hostile = AnsiTerminal();
+  hostile.Foreground = "\033[%p1%sm";
+  hostile.CursorRight = "\033[%p1%sC";
+  hostile.CursorStyle = "\033[%p1%s q";
+  EXPECT_EQ(ColoursOf(hostile), ColourKind::None);
+  FrameWriter writer(hostile, GlyphsFor(true, ""));
+  LookTable looks = LooksFor(ColoursOf(hostile), false);
+  writer.SetLooks(looks);
+  TextPage page;
+  page.FillCells(0, ' ', 0x07, TextPage::Size / 2);
+  page.Write(TextPage::Offset(1, 1), 'a');
+  page.Write(TextPage::Offset(9, 1), 'b');
+  ModelTerminal terminal(80, 25);
+  std::string frame(writer.Frame(page, ViewFor(page, looks, 80, 25), CursorView{.Column = 3, .Row = 3}, 80, 25));
+  terminal.Feed(frame);
+  EXPECT_EQ(frame.find("%"), std::string::npos);
+  EXPECT_EQ(terminal.At(0, 8).Text, "b");
+  EXPECT_EQ(writer.CursorStyleSent(), -1) << "no shape sent without a usable Ss";
+}
+
+// One black for the whole page on an 8-colour terminal: 07h too is sent in explicit colours, so that a light
+// default background never shows between the page's blacks.
+TEST(FrameWriter, SendsEveryAttributeInExplicitColoursOnEightColours) {
+  TerminalDescription xterm = AnsiTerminal();
+  xterm.Colours = 8;
+  xterm.Pairs = 64;
+  LookTable looks = LooksFor(ColoursOf(xterm), false);
+  FrameWriter writer(xterm, GlyphsFor(true, ""));
+  writer.SetLooks(looks);
+  TextPage page;
+  page.FillCells(0, ' ', 0x07, TextPage::Size / 2);
+  page.Write(TextPage::Offset(1, 2), 'a');
+  page.Write(TextPage::Offset(1, 2) + 1, 0x1F);
+  page.Write(TextPage::Offset(2, 2), 'b');
+  ModelTerminal terminal(80, 25);
+  terminal.Feed(std::string(writer.Frame(page, ViewFor(page, looks, 80, 25), CursorView{.Visible = false}, 80, 25)));
+  for (int column : {0, 1, 40, 79}) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(terminal.At(0, column).Look.Background, 0);
+    EXPECT_EQ(terminal.At(24, column).Look.Background, 0);
+  }
+  EXPECT_EQ(terminal.At(1, 1).Look.Background, 0);
+  EXPECT_EQ(terminal.At(1, 0).Look.Background, 4);
 }
 
 }  // namespace

@@ -48,12 +48,13 @@ TEST(Frames, APauseShowsWhatChangedBeforeItSleeps) {
        },
        false},
       {"only the cursor moved", [](ConsoleDriver& c) { c.GotoXY(40, 12); }, true},
+      // Written and written back: presented, and the front end, which keeps what its screen shows, sends nothing.
       {"a cell changed and changed back",
        [](ConsoleDriver& c) {
          c.Write("x\b ");
          c.GotoXY(40, 12);
        },
-       false},
+       true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -105,8 +106,10 @@ TEST(Frames, ABurstOfKeysPresentsOnceWhenDrained) {
   const Key PgDn = key::PgDn;
   const Case cases[] = {
       {"five pages down", 0, {PgDn, PgDn, PgDn, PgDn, PgDn}, 6, {6}},
-      {"keys that change nothing", 0, {key::Ch('x'), key::PgUp, key::Ch('z'), key::Home}, 1, {}},
-      {"a change undone within the burst", 0, {PgDn, PgDn, key::Home}, 1, {}},
+      // The page written and written back: one frame of it, which the front end compares and does not send.
+      {"keys that draw the same page again", 0, {key::Ch('x'), key::PgUp, key::Ch('z'), key::Home}, 1, {1}},
+      {"a change undone within the burst", 0, {PgDn, PgDn, key::Home}, 1, {1}},
+      {"keys that write nothing", 0, {key::Ch('x'), key::PgUp, key::Ch('z')}, 1, {}},
       {"a frame due: the first change at the next read, the rest when drained", 100, {PgDn, PgDn, PgDn, PgDn, PgDn}, 6, {2, 6}},
   };
   for (const auto& c : cases) {

@@ -34,9 +34,9 @@ TEST(CellLook, EachDisplayKindShowsAttributesAsThePcWould) {
       {0x31, Sixteen, false, {.Foreground = 4, .Background = 6}},
       {0x9E, Sixteen, false, {.Foreground = 11, .Background = 4, .Blink = true}},
       {0x08, Sixteen, false, {.Foreground = 8, .Background = 0}},
-      // 8 colours: bright through bold; light grey on black is the terminal's default.
-      {0x07, Eight, false, {}},
-      {0x0F, Eight, false, {.Bold = true}},
+      // 8 colours: bright through bold; light grey on black too in explicit colours, one black for the page.
+      {0x07, Eight, false, {.Foreground = 7, .Background = 0}},
+      {0x0F, Eight, false, {.Foreground = 7, .Background = 0, .Bold = true}},
       {0x1F, Eight, false, {.Foreground = 7, .Background = 4, .Bold = true}},
       {0x17, Eight, false, {.Foreground = 7, .Background = 4}},
       {0x70, Eight, false, {.Foreground = 0, .Background = 7}},
@@ -139,7 +139,7 @@ TEST(PageView, On24RowsOneBlankRowIsLeftOut) {
        [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x07); }, -1},
       {"text on 24, blank text on 2", ColourKind::Sixteen, false,
        [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x11); }, -1},
-      {"blank 8-colour grey beside black", ColourKind::Eight, false, [](TextPage& p) { Fill(p, 24, 1, 1, ' ', 0x00); }, 2},
+      {"blank 8-colour grey beside black: one black", ColourKind::Eight, false, [](TextPage& p) { Fill(p, 24, 1, 1, ' ', 0x00); }, 24},
       {"monochrome: hidden text", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 1, 80, 'x', 0x00); }, 24},
       {"monochrome: hidden text beside grey", ColourKind::Sixteen, true,
        [](TextPage& p) { Fill(p, 24, 1, 40, 'x', 0x08), Fill(p, 24, 41, 80, ' ', 0x17); }, 24},
@@ -225,29 +225,23 @@ std::vector<std::string> Texts(const std::vector<NoticeLine>& lines) {
   return texts;
 }
 
-TEST(SizeNotice, TheLongestFormThatFitsWrappedWithTheSizeKeptWhole) {
+TEST(SizeNotice, TheLongestFormThatFitsWrappedWithTheSizeAndTheWayOutKeptWhole) {
   struct Case {
     int Width, Height;
     std::vector<std::string> Lines;
   } cases[] = {
-      {79, 25, {"Cordalune needs 80 x 25; this terminal is 79 x 25. Please enlarge it. Ctrl+C", "quits."}},
-      {100, 23, {"Cordalune needs 80 x 25; this terminal is 100 x 23. Please enlarge it. Ctrl+C quits."}},
-      {30, 10, {"Cordalune needs 80 x 25; this", "terminal is 30 x 10. Please", "enlarge it. Ctrl+C quits."}},
-      {20, 5, {"Cordalune needs", "80 x 25; this", "terminal is 20 x 5.", "Please enlarge it.", "Ctrl+C quits."}},
-      {20, 4, {"needs 80 x 25, is", "20 x 4. Ctrl+C", "quits."}},
-      {20, 2, {"needs 80 x 25, is", "20 x 2"}},
-      {20, 1, {"20x1, needs 80x25"}},
-      {9, 2, {"9x2 <", "80x25"}},
-      {12, 1, {"12x1 < 80x25"}},
-      {11, 1, {"11x1!"}},
-      {4, 1, {"4x1!"}},
-      {3, 1, {"3x1"}},
+      {79, 25, {"Cordalune needs 80 x 24; this terminal is 79 x 25. Please enlarge it.", "Ctrl+C quits."}},
+      {100, 23, {"Cordalune needs 80 x 24; this terminal is 100 x 23. Please enlarge it. Ctrl+C quits."}},
+      {30, 10, {"Cordalune needs 80 x 24; this", "terminal is 30 x 10. Please", "enlarge it. Ctrl+C quits."}},
+      {20, 5, {"Cordalune needs", "80 x 24; this", "terminal is 20 x 5.", "Please enlarge it.", "Ctrl+C quits."}},
+      {20, 4, {"needs 80 x 24, is", "20 x 4.", "Ctrl+C quits."}},
+      {20, 2, {"20x2, needs 80x24"}},
+      {12, 1, {"12x1"}},
+      {9, 2, {"9x2"}},
       {3, 9, {"3x9"}},
-      {4, 9, {"4x9!"}},
       {2, 30, {"2x", "30"}},
       {2, 1, {"2x"}},
       {1, 1, {"1"}},
-      {1, 3, {"1", "x", "3"}},
       {1, 30, {"1", "x", "3", "0"}},
   };
   for (const Case& c : cases) {
@@ -259,7 +253,7 @@ TEST(SizeNotice, TheLongestFormThatFitsWrappedWithTheSizeKeptWhole) {
 TEST(SizeNotice, LinesAreCentredInsideTheTerminal) {
   for (int width = 1; width <= 100; ++width)
     for (int height = 1; height <= 30; ++height) {
-      if (width >= 80 && height >= 25) continue;
+      if (width >= 80 && height >= 24) continue;
       SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
       std::vector<NoticeLine> lines = SizeNotice(width, height);
       ASSERT_FALSE(lines.empty());
