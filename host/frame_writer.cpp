@@ -351,8 +351,8 @@ void FrameWriter::PutRun(const uint8_t* cells, int count) {
   }
 }
 
-// The cursor on its cell, shown in its shape; else hidden, or where it cannot be hidden, parked where the
-// page's own cursor stands (or at the end of the bottom row), never left wherever the frame ended.
+// The cursor on its cell, shown in its shape; else hidden, or where it cannot be hidden, parked at the end
+// of the page's bottom row, never left wherever the frame ended.
 void FrameWriter::PlaceCursor(const CursorView& cursor, const PageView& view) {
   int row = 0, column = 0;
   if (CursorCell(cursor, view, row, column)) {
@@ -364,20 +364,12 @@ void FrameWriter::PlaceCursor(const CursorView& cursor, const PageView& view) {
       AddExpanded(shape_, style);
       cursorStyle_ = style;
     }
-    return;
-  }
-  if (!hideCursor_.empty()) {
+  } else if (!hideCursor_.empty()) {
     if (cursorVisible_ != 0) Add(hideCursor_);
     cursorVisible_ = 0;
-    return;
+  } else {
+    MoveTo(view.TerminalRow(PageRows), view.Left + PageColumns - 1);
   }
-  CursorView parked = cursor;
-  parked.Visible = true;
-  if (!CursorCell(parked, view, row, column)) {
-    row = view.TerminalRow(PageRows);
-    column = view.Left + PageColumns - 1;
-  }
-  MoveTo(row, column);
 }
 
 std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "host/parameterized_string.h"
+
 namespace {
 
 // A string capability without its padding delays ($<5>), which only a padding-aware writer would honour.
@@ -68,9 +70,10 @@ bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& d, s
   }
   d.Name = type;
   for (const auto& s : Strings) d.*s.Field = StringCapability(s.Name);
-  if (d.CursorAddress.empty()) {
+  if (d.CursorAddress.empty() || !parameterized::NumbersOnly(d.CursorAddress)) {
     problem = std::string("the terminal type \"") + type +
               "\" cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
+    del_curterm(cur_term);
     return false;
   }
   d.BackColourErase = tigetflag("bce") > 0;
@@ -80,5 +83,7 @@ bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& d, s
   d.Pairs = tigetnum("pairs");
   for (const std::string& name : KeyCapabilityNames())
     if (std::string value = StringCapability(name.c_str()); !value.empty()) d.Keys.emplace_back(name, std::move(value));
+  // All the front end uses is in the table now.
+  del_curterm(cur_term);
   return true;
 }

@@ -43,6 +43,5 @@ struct TerminalDescription {
 const std::vector<std::string>& KeyCapabilityNames();
 
 // Reads the description of the terminal type on the terminal at fd; false with the reason when terminfo has
-// none or it cannot place the cursor (a full-screen reader needs that). Only one terminal is read per process:
-// terminfo keeps it loaded for the program's life.
+// none or it cannot place the cursor (a full-screen reader needs that). terminfo is let go of afterwards.
 bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& description, std::string& problem);

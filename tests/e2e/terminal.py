@@ -25,6 +25,11 @@ SHELL_MARKER = "shell-before-the-reader"
 
 DEFAULT_TIMEOUT = 10.0
 
+# The reader under test is built with the sanitizers: a crash made on purpose then ends in the sanitizer's
+# report and exit code.
+SANITIZED = bool(os.environ.get("CORDALUNE_SANITIZED"))
+CRASH_EXIT = 1 if SANITIZED else 128 + signal.SIGSEGV
+
 
 def read(path):
     """A file's bytes, or None where there is no such file."""
@@ -103,10 +108,12 @@ def _apply_sgr(style, parameters):
         i += 1
 
 
-def styled_row(line):
-    """One row of `capture-pane -e` output as (character, Style) pairs."""
+def styled_row(line, style=None):
+    """One row of `capture-pane -e` output as (character, Style) pairs. tmux writes each row's attributes as
+    changes from the cell before, the last of the row above included: style is the one a row starts in, and
+    is left as the row ends."""
     cells = []
-    style = Style()
+    style = style if style is not None else Style()
     position = 0
     for match in _SGR.finditer(line):
         for ch in re.sub(r"\x1b[^m]*?[A-Za-z]|[\x0e\x0f]", "", line[position:match.start()]):
@@ -175,11 +182,14 @@ def _check_at_exit():
 class Session:
     """The reader running in its own tmux server. Use as a context manager."""
 
-    def __init__(self, width=80, height=25, env=None, term="tmux-256color", stdin_from_pipe=False, job_control=False):
+    def __init__(self, width=80, height=25, env=None, term="tmux-256color", stdin_from_pipe=False, job_control=False,
+                 crash=False):
         """job_control: the reader is typed into an interactive shell and runs as a job of its own, so that
         Ctrl+Z stops it and fg brings it back; otherwise the pane's only shell starts it, and the system drops
         its stops. The job is the reader alone: a wrapper in it would stop first and let the shell write on
-        the reader's screen."""
+        the reader's screen.
+        crash: the test crashes the reader on purpose; a sanitizer's report of it goes to the session's own
+        directory (crash_report), not among the run's reports, which fail it."""
         self.width, self.height = width, height
         self.job_control = job_control
         self.socket = "cordalune-e2e-" + uuid.uuid4().hex[:12]
@@ -198,6 +208,8 @@ class Session:
             "CORDALUNE_LPT1": "file:" + os.path.join(self.directory, "printer.txt"),
             "ESCDELAY": None,
         }
+        if crash and SANITIZED:
+            settings["ASAN_OPTIONS"] = "log_path=" + os.path.join(self.directory, "crash")
         settings.update(env or {})
         try:
             self._write_wrapper(settings, stdin_from_pipe)
@@ -347,7 +359,8 @@ class Session:
     def styled_screen(self):
         """The visible screen with colours and attributes, as rows of (character, Style)."""
         rows = self.tmux("capture-pane", "-p", "-e", "-t", self.target).split("\n")[: self.height]
-        return [styled_row(row) for row in rows]
+        style = Style()
+        return [styled_row(row, style) for row in rows]
 
     def pane(self, *names):
         """tmux format values of the pane, e.g. pane("cursor_x", "cursor_flag")."""
@@ -423,6 +436,11 @@ class Session:
     def pid(self):
         self.wait_until(lambda: (self._file("pid") or "").strip().isdigit(), "the reader to start")
         return int(self._file("pid"))
+
+    def crash_report(self):
+        """What a sanitizer wrote of a crash made on purpose (empty in a build without sanitizers)."""
+        return "".join(read(os.path.join(self.directory, name)).decode(errors="replace")
+                       for name in os.listdir(self.directory) if name.startswith("crash"))
 
     def stderr(self):
         return self._file("stderr") or ""

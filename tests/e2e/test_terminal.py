@@ -6,7 +6,7 @@ import re
 import signal
 import unittest
 
-from terminal import SHELL_MARKER, Session
+from terminal import CRASH_EXIT, SANITIZED, SHELL_MARKER, Session
 
 TITLE = "- Cordalune (v1.9) -"
 TOP_BAR = " Cordalune 1.9 reader"
@@ -83,11 +83,11 @@ class Cursor(unittest.TestCase):
         cases = [
             ("terminated, cursor never shown", False, signal.SIGTERM, 128 + signal.SIGTERM),
             ("quit at the question", True, "y", 0),
-            ("crash, cursor never shown", False, signal.SIGSEGV, 128 + signal.SIGSEGV),
-            ("crash at the question", True, signal.SIGSEGV, 128 + signal.SIGSEGV),
+            ("crash, cursor never shown", False, signal.SIGSEGV, CRASH_EXIT),
+            ("crash at the question", True, signal.SIGSEGV, CRASH_EXIT),
         ]
         for what, question, end, code in cases:
-            with self.subTest(what), started(Session()) as s:
+            with self.subTest(what), started(Session(crash=end == signal.SIGSEGV)) as s:
                 s.keys("Escape")
                 s.wait_for_absence(TITLE)
                 if question:
@@ -235,11 +235,13 @@ class WaysOut(unittest.TestCase):
                 self.assertEqual(s.screen(), [""] * 25, "the last screen is cleared")
 
     def test_a_crash_still_restores_the_terminal(self):
-        with started(Session()) as s:
+        with started(Session(crash=True)) as s:
             os.kill(s.pid(), signal.SIGSEGV)
-            self.assertEqual(s.wait_for_exit(), 128 + signal.SIGSEGV)  # as the shell reports a death by signal
+            self.assertEqual(s.wait_for_exit(), CRASH_EXIT)  # a death by signal, as the shell reports it
             self.assert_terminal_restored(s)
             self.assertIn(SHELL_MARKER, s.screen()[0], "back on the shell's own screen")
+            # In a sanitized build the crash goes on to the sanitizer, which reports it.
+            self.assertEqual("SEGV" in s.crash_report(), SANITIZED)
 
     def test_refuses_to_start_without_touching_the_terminal(self):
         cases = [

@@ -1,7 +1,6 @@
 // Frames replayed on a small model terminal: whatever the page did before, after each frame the terminal
 // shows the page as it should look, the cursor where it belongs, and nothing is sent when nothing changed.
 #include "host/frame_writer.h"
-#include "platform/code_page.h"
 
 #include <gtest/gtest.h>
 
@@ -10,155 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/code_page.h"
+#include "tests/unit/model_terminal.h"
+
 namespace {
-
-TerminalDescription AnsiTerminal() {
-  TerminalDescription t;
-  t.CursorAddress = "\033[%i%p1%d;%p2%dH";
-  t.CursorRight = "\033[%p1%dC";
-  t.EraseCharacters = "\033[%p1%dX";
-  t.ClearScreen = "\033[H\033[2J";
-  t.BackColourErase = true;
-  t.AutoMargins = t.LateWrap = true;
-  t.ResetAttributes = "\033[m";
-  t.Bold = "\033[1m";
-  t.Underline = "\033[4m";
-  t.Reverse = "\033[7m";
-  t.Blink = "\033[5m";
-  t.Foreground = "\033[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
-  t.Background = "\033[4%p1%dm";
-  t.Colours = 16;
-  t.Pairs = 256;
-  t.HideCursor = "\033[?25l";
-  t.ShowCursor = "\033[?25h";
-  t.CursorStyle = "\033[%p1%d q";
-  t.AlternateOn = "\016";
-  t.AlternateOff = "\017";
-  return t;
-}
-
-// A terminal that understands the strings above, and fails the test on anything it does not.
-struct ModelTerminal {
-  struct Cell {
-    std::string Text = " ";
-    CellLook Look;
-    bool Alternate = false;
-  };
-  int Width, Height;
-  std::vector<Cell> Cells;
-  int Row = 0, Column = 0;
-  CellLook Pen;
-  bool Alternate = false, CursorVisible = true, InSync = false;
-  int CursorStyle = 0;
-  bool WroteLastCell = false;
-
-  ModelTerminal(int width, int height) : Width(width), Height(height), Cells(static_cast<std::size_t>(width * height)) {}
-
-  Cell& At(int row, int column) { return Cells[static_cast<std::size_t>(row * Width + column)]; }
-
-  void Sgr(const std::string& parameters) {
-    int n = parameters.empty() ? 0 : std::stoi(parameters);
-    if (n == 0) Pen = CellLook{}, Alternate = false;
-    else if (n == 1) Pen.Bold = true;
-    else if (n == 4) Pen.Underline = true;
-    else if (n == 5) Pen.Blink = true;
-    else if (n == 7) Pen.Reverse = true;
-    else if (n >= 30 && n <= 37) Pen.Foreground = n - 30;
-    else if (n >= 90 && n <= 97) Pen.Foreground = n - 82;
-    else if (n >= 40 && n <= 47) Pen.Background = n - 40;
-    else ADD_FAILURE() << "SGR " << n;
-  }
-
-  void Feed(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      unsigned char c = static_cast<unsigned char>(bytes[i]);
-      if (c == 033) {
-        ASSERT_EQ(bytes[i + 1], '[');
-        std::size_t end = i + 2;
-        while (end < bytes.size() && !(bytes[end] >= '@' && bytes[end] <= '~')) ++end;
-        ASSERT_LT(end, bytes.size());
-        std::string body = bytes.substr(i + 2, end - i - 2);
-        char final = bytes[end];
-        i = end + 1;
-        if (final == 'H' && body.empty()) Row = Column = 0;
-        else if (final == 'H') {
-          std::size_t semi = body.find(';');
-          Row = std::stoi(body.substr(0, semi)) - 1;
-          Column = std::stoi(body.substr(semi + 1)) - 1;
-          ASSERT_TRUE(Row >= 0 && Row < Height && Column >= 0 && Column < Width) << body;
-        } else if (final == 'C') {
-          Column += std::stoi(body);
-          ASSERT_LT(Column, Width);
-        } else if (final == 'X') {
-          int n = std::stoi(body);
-          ASSERT_LE(Column + n, Width) << "erasing past the row";
-          for (int k = 0; k < n; ++k) At(Row, Column + k) = Cell{" ", CellLook{.Background = Pen.Background}};
-        } else if (final == 'J' && body == "2") {
-          ASSERT_EQ(Pen, CellLook{}) << "cleared in colour";
-          for (Cell& cell : Cells) cell = Cell{};
-        } else if (final == 'm') Sgr(body);
-        else if (final == 'l' && body == "?25") CursorVisible = false;
-        else if (final == 'h' && body == "?25") CursorVisible = true;
-        else if (final == 'h' && body == "?2026") InSync = true;
-        else if (final == 'l' && body == "?2026") InSync = false;
-        else if (final == 'q') CursorStyle = std::stoi(body);
-        else if (final == 'p' && body == "?2026$") continue;  // the question whether it has synchronized output
-        else ADD_FAILURE() << "sequence " << body << final;
-        continue;
-      }
-      if (c == 016 || c == 017) {
-        Alternate = c == 016;
-        ++i;
-        continue;
-      }
-      std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
-      ASSERT_LT(Column, Width) << "written past the right edge";
-      if (Row == Height - 1 && Column == Width - 1) WroteLastCell = true;
-      At(Row, Column) = Cell{bytes.substr(i, length), Pen, Alternate};
-      ++Column;
-      i += length;
-    }
-  }
-};
-
-// What a cell shows: a blank shows only its background (or its colour where reversed).
-std::string Shown(const ModelTerminal::Cell& cell) {
-  std::string text = cell.Text == "\u00A0" ? " " : cell.Text;
-  const CellLook& l = cell.Look;
-  std::string look;
-  if (text == " " && !l.Underline && !l.Reverse && !l.Blink)
-    look = "bg" + std::to_string(l.Background);
-  else
-    look = "fg" + std::to_string(l.Foreground) + " bg" + std::to_string(l.Background) + (l.Bold ? "b" : "") +
-           (l.Underline ? "u" : "") + (l.Reverse ? "r" : "") + (l.Blink ? "k" : "") + (cell.Alternate ? "a" : "");
-  return text + "|" + look;
-}
-
-// What the terminal should show of the page in that view.
-std::vector<std::string> Expected(const TextPage& page, const PageView& view, const LookTable& looks, const GlyphTable& glyphs,
-                                  int width, int height) {
-  std::vector<std::string> cells(static_cast<std::size_t>(width * height), Shown(ModelTerminal::Cell{}));
-  for (int row = 1; row <= TextPage::Rows; ++row) {
-    int terminalRow = view.TerminalRow(row);
-    if (terminalRow < 0) continue;
-    for (int column = 1; column <= TextPage::Columns; ++column) {
-      const CellLook& look = looks[page.AttrAt(column, row)];
-      ModelTerminal::Cell cell;
-      const Glyph& glyph = look.Blank ? glyphs[' '] : glyphs[page.CharAt(column, row)];
-      cell.Text = glyph.Text;
-      cell.Alternate = glyph.Alternate;
-      if (!look.Blank) cell.Look = look;
-      cells[static_cast<std::size_t>(terminalRow * width + view.Left + column - 1)] = Shown(cell);
-    }
-  }
-  return cells;
-}
-
-std::vector<std::string> ShownCells(const ModelTerminal& terminal) {
-  std::vector<std::string> cells;
-  for (const auto& cell : terminal.Cells) cells.push_back(Shown(cell));
-  return cells;
-}
 
 // Pages like the reader's: mostly one colour, text in runs, some blank rows, a bar or two.
 TextPage RandomPage(std::mt19937& random, const TextPage& before) {
@@ -220,6 +74,7 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
         continue;
       }
       terminal.Feed(std::string(writer.Frame(page, view, cursor, d.Width, d.Height)));
+      ASSERT_EQ(terminal.Problem, "");
       ASSERT_EQ(ShownCells(terminal), Expected(page, view, looks, glyphs, d.Width, d.Height));
       int row = 0, column = 0;
       bool shown = CursorCell(cursor, view, row, column);
@@ -247,6 +102,7 @@ class SmallFrames : public ::testing::Test {
   std::string Frame() {
     std::string frame(writer_.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25));
     terminal_.Feed(frame);
+    EXPECT_EQ(terminal_.Problem, "");
     return frame;
   }
   void Put(int column, int row, uint8_t ch, uint8_t attribute = 0x07) {
@@ -365,8 +221,8 @@ TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignated) {
   }
 }
 
-// Where the cursor cannot be hidden it is parked where the page's hidden cursor stands, or at the end of the
-// bottom row when that is off the page or on a row not shown, never left where the last frame ended.
+// Where the cursor cannot be hidden, a hidden cursor is parked at the end of the page's bottom row, never
+// left where the last frame ended; a shown one stands on its cell.
 TEST(FrameWriter, ParksACursorThatCannotBeHidden) {
   TerminalDescription vt100 = AnsiTerminal();
   vt100.HideCursor = "";
@@ -381,7 +237,7 @@ TEST(FrameWriter, ParksACursorThatCannotBeHidden) {
     CursorView Cursor;
     int Row, Column;
   } cases[] = {
-      {"hidden on the page", {.Column = 62, .Row = 22, .Visible = false}, 21, 61},
+      {"hidden on the page", {.Column = 62, .Row = 22, .Visible = false}, 23, 79},
       {"shown", {.Column = 5, .Row = 3, .Visible = true}, 2, 4},
       {"hidden off the page", {.Column = 81, .Row = 26, .Visible = false}, 23, 79},
       {"hidden on the row a 24-row terminal leaves out", {.Column = 10, .Row = 24, .Visible = false}, 23, 79},
