@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <unordered_map>
@@ -28,17 +29,16 @@ void CheckEntry(const std::string& file, const SourceEntry& entry, std::vector<s
   if (heading.empty()) errors.push_back(Where(file, entry.Line) + "empty heading");
   if (lines[0].find_first_not_of(' ') != std::string::npos && lines[0][lines[0].find_first_not_of(' ')] == '/')
     errors.push_back(Where(file, entry.Line) + "heading begins with '/', which the decoder drops");
-  if (lines[0].find('\t') != std::string::npos) errors.push_back(Where(file, entry.Line) + "TAB in a heading");
   if (count > 1 && lines[1].empty()) errors.push_back(Where(file, entry.Line + 1) + "empty line right after the heading");
   if (count > 1 && lines.back().empty()) errors.push_back(Where(file, entry.Line + count - 1) + "empty line at the end of an entry");
   for (int i = 1; i < count; ++i) {
-    int length = DecodedLength(lines[i]);
+    int length = static_cast<int>(lines[i].size());
     if (length > MaxBodyLength)
-      errors.push_back(Where(file, entry.Line + i) + "line of " + std::to_string(length) + " characters (a TAB counts 8); at most " +
+      errors.push_back(Where(file, entry.Line + i) + "line of " + std::to_string(length) + " characters; at most " +
                        std::to_string(MaxBodyLength));
   }
   std::vector<int> lengths{static_cast<int>(heading.size())};
-  for (int i = 1; i < count; ++i) lengths.push_back(DecodedLength(lines[i]));
+  for (int i = 1; i < count; ++i) lengths.push_back(static_cast<int>(lines[i].size()));
   lengths.push_back(0);  // the empty line after the final line break
   EntryLayout layout = LayOutEntry(lengths);
   int last = layout.TitleColumn + static_cast<int>(heading.size()) - 1;
@@ -140,12 +140,6 @@ const std::vector<CategoryRule>& AnthologyCategories() {
   return rules;
 }
 
-int DecodedLength(const std::string& line) {
-  int length = 0;
-  for (char c : line) length += c == '\t' ? 8 : 1;
-  return length;
-}
-
 std::string ShownHeading(const std::string& heading) {
   std::size_t start = heading.find_first_not_of(" /");
   return start == std::string::npos ? std::string() : heading.substr(start);
@@ -166,10 +160,12 @@ std::vector<SourceEntry> ParseCategory(const std::string& file, const std::strin
     int number = static_cast<int>(i) + 1;
     const std::string& line = lines[i];
     for (unsigned char c : line) {
-      if (c == '\t' || (c >= 0x20 && c <= 0x7C)) continue;
+      if (c >= 0x20 && c <= 0x7C) continue;
+      // A TAB would show as eight blanks wherever it stands, never as the indent it looks like in an editor.
       std::ostringstream what;
-      what << "byte " << std::hex << std::uppercase << static_cast<int>(c) << "h is not allowed (printable ASCII 20h-7Ch and TAB only";
-      what << (c == '\r' ? "; use LF line ends)" : c == '~' || c == '}' ? "; the store reserves ~ and })" : ")");
+      what << "byte " << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << static_cast<int>(c)
+           << "h is not allowed (printable ASCII 20h-7Ch only";
+      what << (c == '\r' ? "; use LF line ends)" : c == '~' || c == '}' ? "; the store reserves ~ and })" : c == '\t' ? "; indent with blanks)" : ")");
       errors.push_back(Where(file, number) + what.str());
       break;
     }
@@ -191,7 +187,7 @@ std::vector<SourceEntry> ParseCategory(const std::string& file, const std::strin
 
 void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits, std::vector<std::string>& errors) {
   std::map<std::string, std::string> headings;
-  int blankHeadings = 0, tabLines = 0;
+  int blankHeadings = 0;
   std::size_t total = 0;
   std::string firstBlankHeading;
   for (const auto& category : categories) {
@@ -205,15 +201,11 @@ void CheckAnthology(const std::vector<SourceCategory>& categories, const Antholo
           errors.push_back(here + ": a second heading begins with blanks (the first is at " + firstBlankHeading + "); exactly one may");
         if (blankHeadings == 1) firstBlankHeading = here;
       }
-      for (const auto& line : entry.Lines) {
-        tabLines += line.find('\t') != std::string::npos;
-        total += line.size() + 1;
-      }
+      for (const auto& line : entry.Lines) total += line.size() + 1;
     }
   }
   CheckSharedWords(categories, errors);
   if (blankHeadings == 0) errors.push_back("anthology: no heading begins with blanks; exactly one must");
-  if (tabLines == 0) errors.push_back("anthology: no line holds a TAB; a few must");
   if (total < limits.MinTotalBytes || total > limits.MaxTotalBytes)
     errors.push_back("anthology: " + std::to_string(total) + " bytes of text; it must hold " + std::to_string(limits.MinTotalBytes) +
                      " to " + std::to_string(limits.MaxTotalBytes));

@@ -38,11 +38,9 @@ std::vector<SourceEntry> ParseCategory(const std::string& file, const std::strin
 // Reads the eleven files of dir and checks every rule, the anthology-wide ones included.
 std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits, std::vector<std::string>& errors);
 
-// The checks that span files: headings unique, one heading with leading blanks, TABs present, size, and no
+// The checks that span files: headings unique, one heading with leading blanks, size, and no
 // run of six or more words shared by two entries.
 void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits, std::vector<std::string>& errors);
 
-// A line's length on screen: every TAB becomes eight blanks.
-int DecodedLength(const std::string& line);
 // The heading as the decoder gives it: leading blanks and slashes dropped.
 std::string ShownHeading(const std::string& heading);

@@ -43,7 +43,8 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
          for (int i = 0; i < 22; ++i) s += "line\n";
          return s;
        }(), "entry has 24 lines"},
-      {"long line counts TABs as eight", "Heading\none\n\t" + std::string(72, 'x') + "\nthree\n", "cat.txt:3: line of 80 characters"},
+      {"line of 80 is too long", "Heading\none\n" + std::string(80, 'x') + "\nthree\n", "cat.txt:3: line of 80 characters"},
+      {"TAB in the text", "Heading\none\n\tindented\nthree\n", "cat.txt:3: byte 09h is not allowed (printable ASCII 20h-7Ch only; indent with blanks)"},
       {"line of 79 is fine", "Heading\none\n" + std::string(79, 'x') + "\nthree\n", ""},
       {"22 lines are fine", entryOfLines(22), ""},
       {"23 lines are too many", entryOfLines(23), "cat.txt:1: entry has 23 lines; it must have 4 to 22, heading included"},
@@ -58,7 +59,7 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
       {"heading off the screen", std::string(80, 'H') + "\none\ntwo\nthree\n", "off the screen"},
       {"control byte just below blank", "Heading\none\x1F\ntwo\nthree\n", "cat.txt:2: byte 1Fh"},
       {"heading of blanks only", "   \none\ntwo\nthree\n", "cat.txt:1: empty heading"},
-      {"TAB in a heading", "Head\ting\none\ntwo\nthree\n", "cat.txt:1: TAB in a heading"},
+      {"TAB in a heading", "Head\ting\none\ntwo\nthree\n", "cat.txt:1: byte 09h"},
       // Under three body lines of 25 the heading is placed at column 3: 78 characters end in column 80.
       {"heading ending in column 80", std::string(78, 'H') + body25, ""},
       {"heading ending in column 81", std::string(79, 'H') + body25, "columns 3 to 81, off the screen"},
@@ -90,22 +91,22 @@ TEST(AnthologyRules, AnthologyWideRules) {
   };
   AnthologyLimits limits{0, 1000, false};
   std::vector<std::string> errors;
-  CheckAnthology({category({{"  Blank", "a\tb", "c", "d"}, {"Other", "a", "b", "c"}})}, limits, errors);
+  CheckAnthology({category({{"  Blank", "a b", "c", "d"}, {"Other", "a", "b", "c"}})}, limits, errors);
   EXPECT_TRUE(errors.empty());
 
   errors.clear();
   CheckAnthology({category({{"Same", "a", "b", "c"}, {"Same", "x", "y", "z"}})}, limits, errors);
-  ASSERT_EQ(errors.size(), 3u);  // duplicate heading, no blank heading, no TAB
+  ASSERT_EQ(errors.size(), 2u);  // duplicate heading, no blank heading
   EXPECT_NE(errors[0].find("f.txt:6: heading \"Same\" is already used at f.txt:1"), std::string::npos);
 
   errors.clear();
-  CheckAnthology({category({{" A", "a\t", "b", "c"}, {" B", "a", "b", "c"}})}, AnthologyLimits{0, 10, false}, errors);
+  CheckAnthology({category({{" A", "a", "b", "c"}, {" B", "a", "b", "c"}})}, AnthologyLimits{0, 10, false}, errors);
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("a second heading begins with blanks"), std::string::npos);
   EXPECT_NE(errors[1].find("bytes of text"), std::string::npos);
 
   // The size counts every line with its line end: 28 bytes here, accepted only by limits that hold 28.
-  auto good = category({{"  Blank", "a\tb", "c", "d"}, {"Other", "a", "b", "c"}});
+  auto good = category({{"  Blank", "a b", "c", "d"}, {"Other", "a", "b", "c"}});
   const std::pair<std::size_t, std::size_t> limitCases[] = {{28, 28}, {29, 100}, {0, 27}};
   for (auto [low, high] : limitCases) {
     SCOPED_TRACE(std::to_string(low) + " to " + std::to_string(high));
