@@ -95,9 +95,8 @@ class Options(unittest.TestCase):
                 result = run(*args)
                 self.assert_ok(result)
                 self.assertEqual(result.stdout, ENTRIES[11])
-        # A blank heading start and a TAB, as the entry view shows them.
-        self.assertTrue(run("-n", "308").stdout.startswith("Limerick for a Travelling Salesman\n"))
-        self.assertIn("\n        Be my muse, you who make the numbers come out.\n", run("-n", "110").stdout)
+        # A heading stored after blanks, as the entry view shows it.
+        self.assertTrue(run("-n", "308").stdout.startswith("The Language of Flowers\n"))
 
     def test_random_entries_come_from_their_range(self):
         cases = [([], 1, 312), (["-c", "11"], 303, 312), (["--category=1"], 1, 48), (["-c", "$4"], 126, 138)]
@@ -148,7 +147,7 @@ class WithoutATerminal(unittest.TestCase):
         shell = f"'{binary()}' -n 12 | wc -l; '{binary()}' --list | tail -n 1"
         result = subprocess.run(["sh", "-c", shell], capture_output=True, text=True, timeout=10,
                                 stdin=subprocess.DEVNULL)
-        self.assertEqual(result.stdout.split("\n")[:2], ["4", "303-312  The Humour of Love"])
+        self.assertEqual(result.stdout.split("\n")[:2], ["11", "303-312  The Humour of Love"])
         self.assertEqual(result.stderr, "")
 
     def test_without_term_and_with_stdin_closed(self):

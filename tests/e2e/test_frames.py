@@ -84,7 +84,7 @@ class OneWritePerFrame(unittest.TestCase):
         self.assertIn("Cordalune".encode(), first)
         # The start's own writes (a sanitizer's, for one) are not counted here:
         # the first screen is a full repaint, as after a resize, whose single write is counted below.
-        for name, key, shows in [("Esc", b"\x1b", b"Inventory"), ("PgDn", b"\x1b[6~", b"Half Past Six"),
+        for name, key, shows in [("Esc", b"\x1b", b"Inventory"), ("PgDn", b"\x1b[6~", b"Half a Face"),
                                  ("Down", b"\x1b[B", None), ("PgUp", b"\x1b[5~", None)]:
             with self.subTest(name):
                 count, sent = r.after(lambda: os.write(r.fd, key))

@@ -209,7 +209,7 @@ TEST(SearchQuestion, OffersTheRangeWithTheDefaultUnderTheCursor) {
     EXPECT_EQ(m.browser.SearchKey, "DANCE");
     EXPECT_FALSE(m.host.LastCursor.Visible);
     if (c.searched) {
-      m.ExpectFound(c.globalAfter ? hits.front() : Hit{196, 1, 6}, "dance");
+      m.ExpectFound(c.globalAfter ? hits.front() : Hit{195, 1, 6}, "dance");
     } else {
       EXPECT_EQ(m.browser.CurrentEntry, 180);
       EXPECT_EQ(m.pc.Page().Bytes(), before.Bytes());
@@ -222,21 +222,22 @@ TEST(SearchQuestion, EscAtTheTextKeepsTheOldTextAndEscAtTheRangeKeepsTheNewOne) 
   Searching m;
   m.Show(180);
   m.Loop(Find("dance", key::Ch('l')));  // a local search: the choice a later R repeats
-  ASSERT_EQ(m.browser.CurrentEntry, 196);
+  ASSERT_EQ(m.browser.CurrentEntry, 195);
   TextPage before = m.pc.Page();
   m.Loop(std::vector<Key>{key::Ch('f'), key::Ch('x'), key::Esc});
   EXPECT_EQ(m.browser.SearchText, "dance");
   EXPECT_EQ(m.pc.Page().Bytes(), before.Bytes());
 
-  m.Loop(Find("silver", key::Esc));
-  EXPECT_EQ(m.browser.SearchText, "silver");
-  EXPECT_EQ(m.browser.SearchKey, "SILVER");
+  m.Loop(Find("dragon", key::Esc));
+  EXPECT_EQ(m.browser.SearchText, "dragon");
+  EXPECT_EQ(m.browser.SearchKey, "DRAGON");
   EXPECT_FALSE(m.browser.GlobalSearch);
   EXPECT_EQ(m.pc.Page().Bytes(), before.Bytes());
   m.ExpectEntryLinesOnScreen();
 
-  // R looks for the new text in the old range: no silver in the category on screen.
-  for (const Hit& h : HitsOf("silver")) ASSERT_FALSE(h.entry >= 174 && h.entry <= 215) << h;
+  // R looks for the new text in the old range: a dragon elsewhere, none in the category on screen.
+  ASSERT_FALSE(HitsOf("dragon").empty());
+  for (const Hit& h : HitsOf("dragon")) ASSERT_FALSE(h.entry >= 174 && h.entry <= 215) << h;
   m.Loop(Repeat);
   m.ExpectFailed("- Repeat (local) search unsuccessful -", before);
 }
@@ -259,7 +260,7 @@ TEST(Search, FindsTheFirstOccurrenceInItsRange) {
       {"local, from the category's last entry", 215, "dance", key::Ch('l'), 174, 215, ""},
       {"local, second category", 60, "dance", key::Ch('l'), 49, 98, ""},
       {"local, found on the category's first entry", 60, "baker", key::Ch('l'), 49, 98, ""},
-      {"local, found on the category's last entry", 265, "ships", key::Ch('l'), 261, 272, ""},
+      {"local, found on the category's last entry", 265, "cliffs", key::Ch('l'), 261, 272, ""},
       {"local, stops before the next category's first entry", 10, "baker", key::Ch('l'), 1, 48,
        "- Local search unsuccessful -"},
       {"global, nowhere", 100, Nowhere, key::Ch('g'), 1, 312, "- Global search unsuccessful -"},
@@ -295,13 +296,15 @@ TEST(Search, HighlightFollowsTheDisplayOnHeadingAndBody) {
     ASSERT_EQ(m.browser.HighlightAttribute, c.highlight);
     m.Show(180);
     m.Loop(Find("dance", key::Ch('l')));
-    m.ExpectFound({196, 1, 6}, "dance");  // "Last Dance at the Drill Hall": TitleColumn + 5
+    m.ExpectFound({195, 1, 6}, "dance");  // "Last Dance at the Drill Hall": TitleColumn + 5
     EXPECT_EQ(m.Text(m.browser.TitleColumn + 5, m.browser.TopRow, 5), "Dance");
     EXPECT_EQ(m.Attr(m.browser.TitleColumn + 5, m.browser.TopRow), c.highlight);
     m.Loop(Repeat);
-    m.ExpectFound({196, 2, 26}, "dance");  // "danced" first, the later "dance" on the line is not marked
+    m.ExpectFound({195, 2, 26}, "dance");  // "danced" first, the later "dance" on the line is not marked
+    std::size_t later = m.program.store.EntryLines[2].View().find("dance", 26);
+    ASSERT_NE(later, std::string_view::npos);
     EXPECT_EQ(m.Attr(m.browser.BodyColumn + 26, m.browser.TopRow + 1), c.highlight);
-    EXPECT_EQ(m.Attr(m.browser.BodyColumn + 31, m.browser.TopRow + 1), 0x07);
+    EXPECT_EQ(m.Attr(m.browser.BodyColumn + static_cast<int>(later) + 1, m.browser.TopRow + 1), 0x07);
   }
 }
 
@@ -353,18 +356,18 @@ TEST(SearchRepeat, AfterPagingStartsOnTheEntryOnScreenAfterSearchLine) {
   m.Loop({key::PgDn, key::Ch('r')});  // the entry after, then onward
   m.ExpectFound(dance[1], "dance");
 
-  // The last entry holds speech on its heading only, above the line of the first speech.
-  const std::vector<Hit> speech = HitsOf("speech");
-  ASSERT_EQ(speech.back(), (Hit{312, 1, 16}));
-  ASSERT_GT(speech.front().line, 1);
-  m.Loop(Find("speech"));
-  m.ExpectFound(speech.front(), "speech");
+  // The last entry holds "court" on its heading only, above the line of the first court.
+  const std::vector<Hit> court = HitsOf("court");
+  ASSERT_EQ(court.back(), (Hit{312, 1, 1}));
+  ASSERT_GT(court.front().line, 1);
+  m.Loop(Find("court"));
+  m.ExpectFound(court.front(), "court");
   m.Loop({key::End});
   TextPage last = m.pc.Page();
   m.Loop(Repeat);
   m.ExpectFailed("- Repeat (global) search unsuccessful -", last);
   m.Loop(Repeat);
-  m.ExpectFound(speech.back(), "speech");
+  m.ExpectFound(court.back(), "court");
 }
 
 TEST(SearchRepeat, DoesNothingBeforeAnyText) {
@@ -474,7 +477,7 @@ TEST(Search, AKeyWaitingIsLeftAloneWhenNoTenthEntryIsReached) {
   m.Loop(Find("dance", key::Ch('l')));
   m.host.Typeahead.push_back(key::Esc);
   m.Loop(Repeat);  // on within the same entry: no tenth entry passed
-  m.ExpectFound({196, 2, 26}, "dance");
+  m.ExpectFound({195, 2, 26}, "dance");
   EXPECT_EQ(m.host.Typeahead.size(), 1u);
 }
 
