@@ -29,8 +29,9 @@ int RunReader() {
   }
   // An unknown display name is refused while the terminal is still untouched.
   const char* displaySetting = std::getenv("CORDALUNE_DISPLAY");
+  const char* noColor = std::getenv("NO_COLOR");
   std::string problem;
-  if (!DisplayFromSetting(displaySetting, true, problem)) {
+  if (!DisplayFromSetting(displaySetting, noColor, true, problem)) {
     std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
     return 1;
   }
@@ -40,7 +41,7 @@ int RunReader() {
     std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
     return 1;
   }
-  std::optional<DisplayProfile> profile = DisplayFromSetting(displaySetting, frontEnd.TerminalHasColours(), problem);
+  std::optional<DisplayProfile> profile = DisplayFromSetting(displaySetting, noColor, frontEnd.TerminalHasColours(), problem);
   if (!profile) frontEnd.Terminate(1, "cordalune: " + problem);
   frontEnd.ShowAs(*profile);
   frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1")));
