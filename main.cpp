@@ -24,7 +24,10 @@ int RunReader() {
   // The front end would read a pipe as keystrokes and cannot show a page on a redirected output: refuse before
   // touching anything.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs("cordalune: standard input and output must be a terminal\n", stderr);
+    // Output sent to a file or a pipe most likely wanted an entry's text.
+    std::fputs(::isatty(STDOUT_FILENO) ? "cordalune: standard input and output must be a terminal\n"
+                                       : "cordalune: standard input and output must be a terminal (or try -n N or -r)\n",
+               stderr);
     return 1;
   }
   // An unknown display name is refused while the terminal is still untouched.
