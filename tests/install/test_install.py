@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import unittest
 
-from installed import MANUAL_PAGE, SOURCE_DIR, build_dir, run
+from installed import SOURCE_DIR, build_dir, manual_page, run, version
 
 
 class Install(unittest.TestCase):
@@ -18,10 +18,10 @@ class Install(unittest.TestCase):
             page = os.path.join(prefix, "share", "man", "man6", "cordalune.6")
             readme = os.path.join(prefix, "share", "doc", "cordalune", "README.md")
             self.assertTrue(os.access(program, os.X_OK))
-            self.assertTrue(filecmp.cmp(page, MANUAL_PAGE, shallow=False))
+            self.assertTrue(filecmp.cmp(page, manual_page(), shallow=False))
             self.assertTrue(filecmp.cmp(readme, os.path.join(SOURCE_DIR, "README.md"), shallow=False))
-            version = run([program, "--version"])
-            self.assertEqual((version.returncode, version.stdout.splitlines()[0]), (0, "cordalune 1.9"))
+            shown = run([program, "--version"])
+            self.assertEqual((shown.returncode, shown.stdout.splitlines()[0]), (0, "cordalune " + version()))
             if shutil.which("man"):
                 shown = run(["man", "-l", page], env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": os.environ["PATH"]})
                 self.assertEqual(shown.returncode, 0, shown.stderr)
