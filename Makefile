@@ -1,21 +1,38 @@
-# The two commands: `make run` builds and starts the reader, `make test` builds and runs every test.
+# The two commands: `make run` builds the reader alone and starts it, `make test` builds and runs every test.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
+RELEASE = -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build build-sanitize build-fuzz fuzz bench package clean
+.PHONY: run test build build-all build-sanitize build-fuzz test-requirements fuzz bench install package clean
 
-build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS)
+# The reader alone, so neither GoogleTest nor Google Benchmark is needed; `make test` turns both on in the same
+# build directory, and the reader is not built again for it.
+build/CMakeCache.txt:
+	cmake -S . -B build $(RELEASE) -DCORDALUNE_TESTS=OFF -DCORDALUNE_BENCHMARKS=OFF
+
+build: build/CMakeCache.txt
+	cmake --build build -j $(JOBS) --target cordalune
 
 run: build
 	./build/cordalune
 
-# Unit and end-to-end tests on the normal build, then both again under the sanitizers, leaks checked,
-# then a few thousand inputs through each fuzz target.
-test: build build-sanitize build-fuzz
-	cd build && ctest --output-on-failure
-	cd build-sanitize && ctest --output-on-failure
-	cd build-fuzz && ctest --output-on-failure
+# What the tests need and the machine lacks first; then the three builds side by side, and every test of all
+# three in one run of ctest, side by side: unit and end-to-end on the normal build, both again under the
+# address, undefined-behaviour and leak sanitizers, the manual page, install and package tests, and a few
+# thousand inputs through each fuzz target.
+test: test-requirements
+	$(MAKE) --no-print-directory -j 3 build-all build-sanitize build-fuzz
+	@mkdir -p build-tests
+	@printf 'subdirs("%s" "%s" "%s")\n' $(CURDIR)/build $(CURDIR)/build-sanitize $(CURDIR)/build-fuzz \
+	  > build-tests/CTestTestfile.cmake
+	cd build-tests && ctest -j $(JOBS) --output-on-failure
+
+test-requirements:
+	@sh tests/requirements.sh
+
+build-all:
+	cmake -S . -B build $(RELEASE) -DCORDALUNE_TESTS=ON -DCORDALUNE_BENCHMARKS=ON
+	cmake --build build -j $(JOBS)
 
 build-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORDALUNE_SANITIZE=ON -DCORDALUNE_BENCHMARKS=OFF
@@ -23,7 +40,7 @@ build-sanitize:
 
 # The fuzz targets, on clang's libFuzzer with the address and undefined-behaviour sanitizers.
 build-fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORDALUNE_FUZZ=ON -DCORDALUNE_BENCHMARKS=OFF
+	CXX=clang++ cmake -S . -B build-fuzz $(RELEASE) -DCORDALUNE_FUZZ=ON -DCORDALUNE_BENCHMARKS=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 
 # Each fuzz target for FUZZ_SECONDS from the seeds kept in the tree. New inputs are kept in build-fuzz/corpus,
@@ -44,14 +61,20 @@ fuzz: build-fuzz
 	done
 
 bench: build
+	cmake -S . -B build -DCORDALUNE_BENCHMARKS=ON
 	cmake --build build -j $(JOBS) --target benchmarks
 	./build/bench/benchmarks
 	python3 bench/terminal_bench.py build/cordalune
 	python3 bench/paste_bench.py build/cordalune
 
-# A Debian package of the installed files: build/cordalune_1.9_<architecture>.deb
+# cmake --install of the reader, its manual page, documents and completion: under PREFIX, within DESTDIR.
+install: build
+	cmake --build build -j $(JOBS) --target packaged_files
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package of what is installed under /usr: build/cordalune_<version>_<architecture>.deb
 package: build
-	cmake --build build --target package
+	cmake --build build -j $(JOBS) --target package
 
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-tests

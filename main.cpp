@@ -24,12 +24,16 @@ int RunReader() {
   // 1. The platform's run time. A pipe would be read as keystrokes and a redirected output cannot show a page,
   // and an unknown display or terminal is refused: all before anything is touched.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs("cordalune: standard input and output must be a terminal\n", stderr);
+    // Output sent to a file or a pipe most likely wanted an entry's text.
+    std::fputs(::isatty(STDOUT_FILENO) ? "cordalune: standard input and output must be a terminal\n"
+                                       : "cordalune: standard input and output must be a terminal (or try -n N or -r)\n",
+               stderr);
     return 1;
   }
   const char* displaySetting = std::getenv("CORDALUNE_DISPLAY");
+  const char* noColor = std::getenv("NO_COLOR");
   std::string problem;
-  if (!DisplayFromSetting(displaySetting, true, problem)) {
+  if (!DisplayFromSetting(displaySetting, noColor, true, problem)) {
     std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
     return 1;
   }
@@ -49,7 +53,7 @@ int RunReader() {
   frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1")));
   frontEnd.Start();
   // Unset, the profile depends on whether the terminal has colours.
-  DisplayProfile profile = *DisplayFromSetting(displaySetting, frontEnd.Colours() != ColourKind::None, problem);
+  DisplayProfile profile = *DisplayFromSetting(displaySetting, noColor, frontEnd.Colours() != ColourKind::None, problem);
   frontEnd.ShowAs(profile);
   Pc pc(frontEnd, profile);
   Program program(pc);

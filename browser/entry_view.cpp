@@ -3,15 +3,16 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "generated/version.h"
 #include "screen/text_screen.h"
 #include "store/entry_layout.h"
 
 namespace {
 
-constexpr std::string_view Notice = " Cordalune 1.9 reader ";  // 22 characters
+constexpr std::string_view Notice = " Cordalune " CORDALUNE_VERSION " reader ";
 constexpr std::string_view TopCommands = "<I>nfo, <M>enu ";
 constexpr std::string_view BottomCommands = "Home/End, <F>ind, <R>epeat, <G>o to, <P>rint, <T>o file, <Q>uit ";
-static_assert(Notice.size() == 22 && TopCommands.size() == 15 && BottomCommands.size() == 64);
+static_assert(Notice.size() + TopCommands.size() <= 80 && BottomCommands.size() == 64);
 
 }  // namespace
 
@@ -36,7 +37,7 @@ void Browser::DrawEntry() {
 
 void Browser::DrawBars() {
   ShortString<80> top(Notice);
-  for (int i = 0; i < 43; ++i) top.Append(' ');
+  while (top.Length() < 80 - TopCommands.size()) top.Append(' ');
   top.Append(TopCommands);
   screen_.PutText(1, 1, TextScreen::MakeAttr(0, 7), top);
 

@@ -1,6 +1,7 @@
 // The information panel: eight lines about the reader in a framed panel, until any key.
 // The panel covers columns 8 to 72, rows 6 to 21; its frame stands at columns 9 and 71.
 #include "browser/browser.h"
+#include "generated/version.h"
 #include "input/line_input.h"
 #include "screen/text_screen.h"
 
@@ -9,7 +10,7 @@ namespace {
 // Rows 8, 10 and 17 are centred (at most 61 characters), row 12 starts at column 29 (at most 42),
 // rows 13 to 15 and 19 at column 33 (at most 38).
 constexpr std::string_view InfoLines[8] = {
-    "Cordalune 1.9 - 312 short texts on love in 11 categories",
+    "Cordalune " CORDALUNE_VERSION " - 312 short texts on love in 11 categories",
     "Page with PgUp/PgDn, Space, the arrows, Home and End",
     "Keys on the bars of every entry:",
     "M  the category menu",

@@ -1,5 +1,6 @@
 // Start-up, the command loop and shutdown: the browser's spine.
 #include "browser/browser.h"
+#include "generated/version.h"
 #include "store/category_names.h"
 #include "input/line_input.h"
 #include "input/text_helpers.h"
@@ -29,7 +30,7 @@ void Browser::Startup() {
   ItemFg = 7;
   PanelBg = colourSegment ? 1 : 0;
   AccentFg = colourSegment ? 12 : 15;
-  TitleText = "- Cordalune (v1.9) -";
+  TitleText = "- Cordalune (v" CORDALUNE_VERSION ") -";
   SubtitleText = "(For the romantic spirit)";
   for (std::size_t i = 1; i <= 11; ++i) CategoryName[i] = CategoryNames[i - 1];
   StartupAttribute = pc_.Console().TextAttribute;

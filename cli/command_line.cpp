@@ -41,7 +41,63 @@ std::optional<int32_t> InRange(const char* text, int32_t last) {
   return std::nullopt;
 }
 
+// The length of the printable UTF-8 character at text[i], or 0 where the byte there is to be escaped.
+std::size_t PrintableLength(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0xA0, 0x800, 0x10000};  // below: overlong, or a C1 control
+  if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
+
+void AppendEscaped(std::string& out, unsigned char b) {
+  const char* named = "\\a\\b\\t\\n\\v\\f\\r";
+  if (b >= '\a' && b <= '\r') {
+    out.append(named + 2 * (b - '\a'), 2);
+    return;
+  }
+  const char octal[] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
+                        static_cast<char>('0' + (b & 7))};
+  out.append(octal, 4);
+}
+
 }  // namespace
+
+std::string Quoted(std::string_view argument) {
+  std::string out = "'";
+  bool quoting = true;
+  for (std::size_t i = 0; i < argument.size();) {
+    std::size_t length = PrintableLength(argument, i);
+    if (length != 0 && argument[i] != '\'') {
+      if (!quoting) out += '\'';
+      quoting = true;
+      out.append(argument, i, length);
+      i += length;
+      continue;
+    }
+    if (quoting) out += '\'';
+    quoting = false;
+    if (length != 0) {  // a quote of its own
+      out += "\\'";
+      ++i;
+      continue;
+    }
+    out += "$'";
+    for (; i < argument.size() && PrintableLength(argument, i) == 0; ++i)
+      AppendEscaped(out, static_cast<unsigned char>(argument[i]));
+    out += '\'';
+  }
+  if (quoting) out += '\'';
+  return out;
+}
 
 Request Parse(int argc, char* argv[], AnthologySize size) {
   Request request;
@@ -68,7 +124,7 @@ Request Parse(int argc, char* argv[], AnthologySize size) {
           request.Action = Mode::Entry;
           std::optional<int32_t> n = InRange(optarg, size.Entries);
           if (!n)
-            return Bad("invalid entry number '" + std::string(optarg) + "' (must be in the range 1.." +
+            return Bad("invalid entry number " + Quoted(optarg) + " (must be in the range 1.." +
                        std::to_string(size.Entries) + ")");
           request.Entry = static_cast<uint16_t>(*n);
         }
@@ -76,7 +132,7 @@ Request Parse(int argc, char* argv[], AnthologySize size) {
       case 'c': {
         std::optional<int32_t> k = InRange(optarg, size.Categories);
         if (!k)
-          return Bad("invalid category '" + std::string(optarg) + "' (must be in the range 1.." +
+          return Bad("invalid category " + Quoted(optarg) + " (must be in the range 1.." +
                      std::to_string(size.Categories) + ")");
         request.Category = static_cast<uint8_t>(*k);
         categoryGiven = true;
@@ -84,15 +140,15 @@ Request Parse(int argc, char* argv[], AnthologySize size) {
       }
       case ':':
         if (std::strncmp(current, "--", 2) == 0) return Bad("option '" + LongName(optopt) + "' requires an argument");
-        return Bad(std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'");
+        return Bad("option requires an argument -- " + Quoted(std::string(1, static_cast<char>(optopt))));
       default:
         // A known option letter here is a long option that was given an argument it does not take.
         if (optopt != 0 && !LongName(optopt).empty()) return Bad("option '" + LongName(optopt) + "' doesn't allow an argument");
-        if (optopt != 0) return Bad(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
-        return Bad("unrecognized option '" + std::string(current) + "'");
+        if (optopt != 0) return Bad("invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt))));
+        return Bad("unrecognized option " + Quoted(current));
     }
   }
-  if (optind < argc) return Bad("extra operand '" + std::string(argv[optind]) + "'");
+  if (optind < argc) return Bad("extra operand " + Quoted(argv[optind]));
   if (categoryGiven && request.Action != Mode::Random) return Bad("--category is only for --random");
   return request;
 }

@@ -25,6 +25,10 @@ struct Request {
   std::string Problem;   // with Mode::BadUse, without the program's name
 };
 
+// An argument as a message shows it: in single quotes, as a shell would read it back, with every byte that a
+// terminal could act on (C0 and C1 controls, DEL, bytes that are no UTF-8) written as $'\ooo' or $'\n' outside them.
+std::string Quoted(std::string_view argument);
+
 // Reads the arguments in order; -h and -V act where they stand: the arguments after them are not looked at.
 // argv is permuted as getopt_long does: operands move behind the options.
 Request Parse(int argc, char* argv[], AnthologySize size);

@@ -1,9 +1,11 @@
 // Plain-text output of the command line, through the store's decoder and the screen's code page table.
 #include "cli/plain_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "generated/version.h"
 #include "platform/code_page.h"
 
 namespace plain_text {
@@ -47,9 +49,17 @@ std::string EntryText(EntryStore& store, uint16_t n) {
 }
 
 std::string CategoryList(const EntryStore& store) {
+  std::string ranges[NameCount];
+  std::size_t width = 0;
+  for (uint8_t k = 1; k <= NameCount; ++k) {
+    ranges[k - 1] = Range(RangeOf(store, k));
+    width = std::max(width, ranges[k - 1].size());
+  }
   std::string text;
   for (uint8_t k = 1; k <= NameCount; ++k) {
-    text += Range(RangeOf(store, k)) + "  " + Utf8(CategoryNames[k - 1]) + "\n";
+    std::string number = std::to_string(k);
+    text += "  " + number + std::string(5 - number.size(), ' ') + ranges[k - 1] +
+            std::string(width + 2 - ranges[k - 1].size(), ' ') + Utf8(CategoryNames[k - 1]) + "\n";
   }
   return text;
 }
@@ -63,15 +73,15 @@ std::string HelpText(const EntryStore& store) {
       "  or:  cordalune -h | -V\n";
   text += "A reader for a built-in anthology of " + entries + " short texts on love.\n";
   text +=
-      "Without options it opens the reader on the terminal; the options print plain text.\n"
+      "Without options it opens the reader on the terminal; the options print text.\n"
       "\n"
       "Options:\n"
       "  -h, --help          show this help and exit\n"
       "  -V, --version       show the version and exit\n"
-      "  -l, --list          list the categories with their entry numbers\n";
+      "  -l, --list          list the categories, numbered, with their entry numbers\n";
   text += "  -n, --entry=N       print entry N (1.." + entries + ", decimal or $ and hexadecimal)\n";
   text += "  -r, --random        print an entry chosen at random\n";
-  text += "  -c, --category=K    with --random: from category K (1.." + categories + ", as --list numbers them)\n";
+  text += "  -c, --category=K    with --random: from category K (1.." + categories + ", see --list)\n";
   text +=
       "\n"
       "Keys in the reader:\n"
@@ -84,15 +94,23 @@ std::string HelpText(const EntryStore& store) {
       "\n"
       "Environment:\n"
       "  CORDALUNE_DISPLAY   the display adapter: vga, ega, mcga, cga or mono\n"
-      "  CORDALUNE_LPT1      where the printer port leads: a device, or file:PATH (unset: lp)\n"
+      "  NO_COLOR            not empty: mono, unless CORDALUNE_DISPLAY is given\n"
+      "  CORDALUNE_LPT1      the printer port: a device, or file:PATH (unset: lp)\n"
       "\n"
       "The manual page cordalune(6) has every key.\n";
   return text;
 }
 
 std::string VersionText(const EntryStore& store) {
-  return "cordalune 1.9\nA built-in anthology of " + std::to_string(SizeOf(store).Entries) + " short texts on love in " +
-         std::to_string(NameCount) + " categories, all original writing.\n";
+  return "cordalune " CORDALUNE_VERSION "\n"
+         "Copyright (C) 2026 the Cordalune authors.\n"
+         "License of the program: MIT <https://opensource.org/licenses/MIT>.\n"
+         "License of the anthology's " +
+         std::to_string(SizeOf(store).Entries) +
+         " texts: CC BY 4.0\n"
+         "<https://creativecommons.org/licenses/by/4.0/>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 int Run(const command_line::Request& request, EntryStore& store, std::FILE* out, std::FILE* err) {

@@ -7,6 +7,7 @@
 
 #include "platform/display_profile.h"
 
-// The profile a CORDALUNE_DISPLAY value names; unset or empty: vga, or mono on a terminal without colours.
-// An unknown name gives nothing and says why in problem.
-std::optional<DisplayProfile> DisplayFromSetting(const char* value, bool terminalHasColours, std::string& problem);
+// The profile a CORDALUNE_DISPLAY value names. Unset or empty: mono where NO_COLOR (noColor) is set and not empty
+// or the terminal has no colours, otherwise vga. An unknown name gives nothing and says why in problem.
+std::optional<DisplayProfile> DisplayFromSetting(const char* value, const char* noColor, bool terminalHasColours,
+                                                 std::string& problem);

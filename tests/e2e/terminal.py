@@ -205,6 +205,7 @@ class Session:
             "LANG": "C.UTF-8",
             "LC_ALL": None,
             "CORDALUNE_DISPLAY": None,
+            "NO_COLOR": None,
             "CORDALUNE_LPT1": "file:" + os.path.join(self.directory, "printer.txt"),
             "ESCDELAY": None,
         }

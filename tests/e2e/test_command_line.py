@@ -14,6 +14,7 @@ from terminal import binary
 
 ANTHOLOGY = os.path.join(os.path.dirname(__file__), "..", "..", "store", "anthology")
 HINT = "Try 'cordalune --help'.\n"
+NOT_A_TERMINAL = "cordalune: standard input and output must be a terminal"
 
 
 def run(*args, **kwargs):
@@ -51,18 +52,28 @@ class Options(unittest.TestCase):
                 self.assert_ok(result)
                 self.assertTrue(result.stdout.startswith("Usage: cordalune\n"), result.stdout)
                 for part in ("-l, --list", "-n, --entry=N", "-r, --random", "-c, --category=K", "-V, --version",
-                             "CORDALUNE_DISPLAY", "CORDALUNE_LPT1", "Esc"):
+                             "CORDALUNE_DISPLAY", "NO_COLOR", "CORDALUNE_LPT1", "Esc"):
                     self.assertIn(part, result.stdout)
 
-    def test_version(self):
+    def test_help_and_version_fit_80_columns(self):
+        for flag in ("-h", "--help", "-V", "--version"):
+            with self.subTest(flag=flag):
+                result = run(flag)
+                self.assert_ok(result)
+                for line in result.stdout.splitlines():
+                    self.assertLessEqual(len(line), 80, line)
+
+    def test_version_names_the_copyright_and_both_licences(self):
         for flag in ("-V", "--version"):
             with self.subTest(flag=flag):
                 result = run(flag)
                 self.assert_ok(result)
                 lines = result.stdout.splitlines()
-                self.assertEqual(len(lines), 2, result.stdout)
-                self.assertEqual(lines[0], "cordalune 1.9")
-                self.assertIn("312", lines[1])
+                self.assertEqual(lines[0], "cordalune " + os.environ.get("CORDALUNE_VERSION", "1.9"))
+                self.assertEqual(lines[1], "Copyright (C) 2026 the Cordalune authors.")
+                licences = " ".join(lines[2:])
+                for part in ("MIT", "CC BY 4.0", "312 texts", "NO WARRANTY"):
+                    self.assertIn(part, licences)
 
     def test_list_covers_every_entry_in_turn(self):
         for flag in ("-l", "--list"):
@@ -71,14 +82,18 @@ class Options(unittest.TestCase):
                 self.assert_ok(result)
                 lines = result.stdout.splitlines()
                 self.assertEqual(len(lines), 11)
-                self.assertEqual(lines[0], "1-48  Beauteous Love")
-                self.assertEqual(lines[10], "303-312  The Humour of Love")
+                self.assertEqual(lines[0], "  1    1-48     Beauteous Love")
+                self.assertEqual(lines[10], "  11   303-312  The Humour of Love")
                 expected_first = 1
-                for line in lines:
-                    m = re.fullmatch(r"(\d+)-(\d+)  (\S.*)", line)
+                for k, line in enumerate(lines, 1):
+                    # The number that --category takes, the range, the name, each in its own column.
+                    m = re.fullmatch(r"  (\d+) +(\d+)-(\d+) +(\S.*)", line)
                     self.assertIsNotNone(m, line)
-                    self.assertEqual(int(m.group(1)), expected_first, line)
-                    expected_first = int(m.group(2)) + 1
+                    self.assertEqual((int(m.group(1)), m.start(2), m.start(4)), (k, 7, 16), line)
+                    self.assertEqual(int(m.group(2)), expected_first, line)
+                    expected_first = int(m.group(3)) + 1
+                    first, last = int(m.group(2)), int(m.group(3))
+                    self.assertIn(run("-r", "-c", str(k)).stdout, ENTRIES[first - 1:last], line)
                 self.assertEqual(expected_first, 313)
 
     def test_every_entry_prints_as_its_source_reads(self):
@@ -126,6 +141,15 @@ class BadUse(unittest.TestCase):
             (["-n", "0"], "invalid entry number '0'" + in_range),
             (["-n", "313"], "invalid entry number '313'" + in_range),
             (["--entry=$139"], "invalid entry number '$139'" + in_range),
+            # Past the number reader's limit, and what would wrap to entry 1 and entry 12 in 32 or 64 bits.
+            (["-n", "4294967297"], "invalid entry number '4294967297'" + in_range),
+            (["-n", "18446744073709551628"], "invalid entry number '18446744073709551628'" + in_range),
+            (["-n", "99999999999999999999"], "invalid entry number '99999999999999999999'" + in_range),
+            (["-r", "-c", "4294967297"], "invalid category '4294967297' (must be in the range 1..11)"),
+            # Control bytes reach the terminal escaped, never raw.
+            (["-n", "\x1b]2;x\x07"], "invalid entry number ''$'\\033'']2;x'$'\\a'" + in_range),
+            (["--\x1b[2J"], "unrecognized option '--'$'\\033''[2J'"),
+            (["\x9b" + "31m"], "extra operand ''$'\\302\\233''31m'"),
             (["-r", "-c", "0"], "invalid category '0' (must be in the range 1..11)"),
             (["-r", "-c", "12"], "invalid category '12' (must be in the range 1..11)"),
             (["-c", "3"], "--category is only for --random"),
@@ -147,7 +171,7 @@ class WithoutATerminal(unittest.TestCase):
         shell = f"'{binary()}' -n 12 | wc -l; '{binary()}' --list | tail -n 1"
         result = subprocess.run(["sh", "-c", shell], capture_output=True, text=True, timeout=10,
                                 stdin=subprocess.DEVNULL)
-        self.assertEqual(result.stdout.split("\n")[:2], ["11", "303-312  The Humour of Love"])
+        self.assertEqual(result.stdout.split("\n")[:2], ["11", "  11   303-312  The Humour of Love"])
         self.assertEqual(result.stderr, "")
 
     def test_without_term_and_with_stdin_closed(self):
@@ -167,7 +191,39 @@ class WithoutATerminal(unittest.TestCase):
         result = run()
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, "")
-        self.assertEqual(result.stderr, "cordalune: standard input and output must be a terminal\n")
+        self.assertEqual(result.stderr, NOT_A_TERMINAL + " (or try -n N or -r)\n")
+
+    def test_the_reader_on_a_terminal_refuses_a_redirected_output(self):
+        """Standard input a terminal, standard output a file: nothing is written there, and the terminal keeps its modes."""
+        master, slave = pty.openpty()
+        try:
+            before = termios.tcgetattr(slave)
+            with subprocess.Popen(
+                    [binary()], stdin=slave, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    env={**os.environ, "TERM": "xterm-256color"}) as process:
+                try:
+                    out, err = process.communicate(timeout=10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    out, err = process.communicate()
+                    self.fail("the reader started on a redirected output")
+            self.assertEqual((process.returncode, out, err.decode()), (1, b"", NOT_A_TERMINAL + " (or try -n N or -r)\n"))
+            self.assertEqual(termios.tcgetattr(slave), before)
+            self.assertEqual(select.select([master], [], [], 0)[0], [], "something was written to the terminal")
+        finally:
+            os.close(master)
+            os.close(slave)
+
+    def test_the_reader_on_a_terminal_refuses_input_from_a_pipe(self):
+        master, slave = pty.openpty()
+        try:
+            result = subprocess.run([binary()], stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.PIPE,
+                                    env={**os.environ, "TERM": "xterm-256color"}, timeout=10)
+            self.assertEqual((result.returncode, result.stderr.decode()), (1, NOT_A_TERMINAL + "\n"))
+            self.assertEqual(select.select([master], [], [], 0)[0], [], "something was written to the terminal")
+        finally:
+            os.close(master)
+            os.close(slave)
 
     def test_on_a_terminal_the_modes_stay_as_they_are(self):
         for args in (["--help"], ["-n", "12"], ["-l"], ["-r"], ["-x"]):

@@ -1,30 +1,56 @@
-"""What the install and package tests share: where the build and the sources are, and the manual page
-read as text. The build directory comes from CORDALUNE_BUILD_DIR, the binary from CORDALUNE_BINARY."""
+"""What the install and package tests share: where the build and the sources are, the version, and the manual
+page read as text. The build directory comes from CORDALUNE_BUILD_DIR, the binary from CORDALUNE_BINARY, the
+version from CORDALUNE_VERSION (project() in CMakeLists.txt)."""
 
+import gzip
 import os
 import re
 import subprocess
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-MANUAL_PAGE = os.path.join(SOURCE_DIR, "docs", "cordalune.6")
+
+
+def _setting(name, what):
+    value = os.environ.get(name)
+    if not value:
+        raise RuntimeError(f"set {name} to {what}")
+    return value
 
 
 def build_dir():
-    path = os.environ.get("CORDALUNE_BUILD_DIR")
-    if not path:
-        raise RuntimeError("set CORDALUNE_BUILD_DIR to the build directory")
-    return path
+    return _setting("CORDALUNE_BUILD_DIR", "the build directory")
 
 
 def binary():
-    path = os.environ.get("CORDALUNE_BINARY")
-    if not path:
-        raise RuntimeError("set CORDALUNE_BINARY to the built reader")
-    return path
+    return _setting("CORDALUNE_BINARY", "the built reader")
+
+
+def version():
+    return _setting("CORDALUNE_VERSION", "the project's version")
+
+
+def manual_page():
+    """The manual page as the build configured it."""
+    return os.path.join(build_dir(), "cordalune.6")
 
 
 def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, timeout=120, stdin=subprocess.DEVNULL, **kwargs)
+
+
+def gunzipped(path):
+    with gzip.open(path, "rt", encoding="utf-8") as f:
+        return f.read()
+
+
+def gzip_header(path):
+    """The fields of a gzip file's header that gzip -9n fixes: flags (no name stored), time stamp, extra flags."""
+    with open(path, "rb") as f:
+        header = f.read(10)
+    return {"magic": header[:2], "flags": header[3], "mtime": int.from_bytes(header[4:8], "little"), "xfl": header[8]}
+
+
+GZIP_9N = {"magic": b"\x1f\x8b", "flags": 0, "mtime": 0, "xfl": 2}
 
 
 def page_sections(source):

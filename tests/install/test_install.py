@@ -1,4 +1,5 @@
-"""cmake --install into a scratch prefix: the binary, the manual page and the README, each usable where it lands."""
+"""cmake --install: into a scratch prefix, each file usable where it lands; into /usr (under DESTDIR), the reader
+in games/ as Debian places games, everything else where it was."""
 
 import filecmp
 import os
@@ -6,27 +7,54 @@ import shutil
 import tempfile
 import unittest
 
-from installed import MANUAL_PAGE, SOURCE_DIR, build_dir, run
+from installed import GZIP_9N, SOURCE_DIR, build_dir, gunzipped, gzip_header, manual_page, run, version
+
+# Under the prefix, but for the reader itself.
+FILES = ["share/man/man6/cordalune.6.gz", "share/doc/cordalune/README.md", "share/doc/cordalune/copyright",
+         "share/doc/cordalune/changelog.gz", "share/bash-completion/completions/cordalune",
+         "share/lintian/overrides/cordalune"]
+
+
+def installed_files(root):
+    return sorted(os.path.relpath(os.path.join(d, f), root) for d, _, files in os.walk(root) for f in files)
 
 
 class Install(unittest.TestCase):
+    def install(self, prefix, destdir=None):
+        env = {k: v for k, v in os.environ.items() if k != "DESTDIR"}
+        if destdir:
+            env["DESTDIR"] = destdir
+        result = run(["cmake", "--install", build_dir(), "--prefix", prefix], env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
     def test_install_into_a_prefix(self):
         with tempfile.TemporaryDirectory() as prefix:
-            result = run(["cmake", "--install", build_dir(), "--prefix", prefix])
-            self.assertEqual(result.returncode, 0, result.stderr)
+            self.install(prefix)
+            self.assertEqual(installed_files(prefix), sorted(FILES + ["bin/cordalune"]))
             program = os.path.join(prefix, "bin", "cordalune")
-            page = os.path.join(prefix, "share", "man", "man6", "cordalune.6")
-            readme = os.path.join(prefix, "share", "doc", "cordalune", "README.md")
+            page = os.path.join(prefix, "share", "man", "man6", "cordalune.6.gz")
+            doc = os.path.join(prefix, "share", "doc", "cordalune")
             self.assertTrue(os.access(program, os.X_OK))
-            self.assertTrue(filecmp.cmp(page, MANUAL_PAGE, shallow=False))
-            self.assertTrue(filecmp.cmp(readme, os.path.join(SOURCE_DIR, "README.md"), shallow=False))
-            version = run([program, "--version"])
-            self.assertEqual((version.returncode, version.stdout.splitlines()[0]), (0, "cordalune 1.9"))
+            self.assertEqual(gzip_header(page), GZIP_9N)
+            with open(manual_page(), encoding="utf-8") as f:
+                self.assertEqual(gunzipped(page), f.read())
+            self.assertTrue(filecmp.cmp(os.path.join(doc, "README.md"), os.path.join(SOURCE_DIR, "README.md"), shallow=False))
+            with open(os.path.join(SOURCE_DIR, "packaging", "changelog"), encoding="utf-8") as f:
+                self.assertEqual(gunzipped(os.path.join(doc, "changelog.gz")), f.read())
+            version_shown = run([program, "--version"])
+            self.assertEqual((version_shown.returncode, version_shown.stdout.splitlines()[0]), (0, "cordalune " + version()))
             if shutil.which("man"):
                 shown = run(["man", "-l", page], env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": os.environ["PATH"]})
                 self.assertEqual(shown.returncode, 0, shown.stderr)
                 self.assertIn("CORDALUNE(6)", shown.stdout)
                 self.assertIn("EXIT STATUS", shown.stdout)
+
+    def test_into_usr_the_reader_goes_to_games(self):
+        for prefix in ("/usr", "/usr/"):
+            with self.subTest(prefix=prefix), tempfile.TemporaryDirectory() as destdir:
+                self.install(prefix, destdir)
+                root = os.path.join(destdir, "usr")
+                self.assertEqual(installed_files(root), sorted(FILES + ["games/cordalune"]))
 
 
 if __name__ == "__main__":

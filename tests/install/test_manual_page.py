@@ -1,13 +1,14 @@
-"""The manual page: rendered without a warning, every section there, and its options the same as --help's."""
+"""The manual page as the build configures it: rendered and checked without a warning, every section there,
+its options the same as --help's."""
 
 import re
 import shutil
 import unittest
 
-from installed import MANUAL_PAGE, OPTION, binary, page_sections, run
+from installed import OPTION, binary, manual_page, page_sections, run, version
 
 SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS", "EXAMPLES",
-            "SEE ALSO"]
+            "BUGS", "COPYRIGHT", "SEE ALSO"]
 
 
 def help_options(help_text):
@@ -18,23 +19,38 @@ def help_options(help_text):
 class ManualPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        with open(MANUAL_PAGE, encoding="utf-8") as f:
+        cls.page = manual_page()
+        with open(cls.page, encoding="utf-8") as f:
             cls.source = f.read()
         cls.sections = page_sections(cls.source)
 
     def test_groff_renders_it_without_a_warning(self):
-        result = run(["groff", "-man", "-ww", "-z", MANUAL_PAGE])
+        result = run(["groff", "-man", "-ww", "-z", self.page])
         self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+    @unittest.skipUnless(shutil.which("mandoc"), "mandoc is not installed")
+    def test_mandoc_finds_nothing_to_say(self):
+        """Its lint: the date in a form it reads, lines of at most 80 bytes, the macros used as meant."""
+        result = run(["mandoc", "-Tlint", "-W", "all", self.page])
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
 
     @unittest.skipUnless(shutil.which("man"), "man is not installed")
     def test_man_renders_it_without_a_warning(self):
-        result = run(["man", "--warnings", "-l", MANUAL_PAGE], env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
+        result = run(["man", "--warnings", "-l", self.page], env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertIn("cordalune - a reader for a built-in anthology", result.stdout)
 
     def test_section_6_with_every_section_in_order(self):
-        self.assertRegex(self.source.splitlines()[0], r'^\.TH CORDALUNE 6 ')
+        self.assertRegex(self.source.splitlines()[0], r'^\.TH CORDALUNE 6 \d{4}-\d\d-\d\d "cordalune %s" ' % re.escape(version()))
         self.assertEqual(list(self.sections), SECTIONS)
+
+    def test_bugs_and_copyright(self):
+        bugs = " ".join(self.sections["BUGS"])
+        for limit in ("\\(ti", "relative to the directory the reader was started in", "CR LF", "code page 437"):
+            self.assertIn(limit, bugs)
+        copyright = " ".join(self.sections["COPYRIGHT"])
+        for part in ("2026 the Cordalune authors", "MIT License", "Attribution 4.0 International", "CC BY 4.0"):
+            self.assertIn(part, copyright)
 
     def test_options_are_those_of_help(self):
         result = run([binary(), "--help"])
@@ -68,8 +84,8 @@ class ManualPage(unittest.TestCase):
         for key in ["PgDn", "Down", "Space", "PgUp", "Up", "Home", "End", "M", "G", "F", "R", "P", "T", "I", "Esc", "Q",
                     "Ctrl+C", "Ctrl+Z", "Enter", "Backspace", "Del", "Left", "Right", "Ins", "Any key", "A character"]:
             self.assertIn(key, keys)
-        self.assertEqual(self.tags("ENVIRONMENT"), {"CORDALUNE_DISPLAY", "CORDALUNE_LPT1", "TERM", "LANG", "LC_ALL", "LC_CTYPE",
-                                                    "ESCDELAY"})
+        self.assertEqual(self.tags("ENVIRONMENT"), {"CORDALUNE_DISPLAY", "NO_COLOR", "CORDALUNE_LPT1", "TERM", "LANG", "LC_ALL",
+                                                    "LC_CTYPE", "ESCDELAY"})
         self.assertEqual(self.tags("EXIT STATUS"), {"0", "1", "2", "203", "128"})
         see_also = "\n".join(self.sections["SEE ALSO"])
         for page in ["less (1)", "fortune (6)", "lp (1)"]:

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/plain_text.h"
+#include "generated/version.h"
 #include "test_host.h"
 
 namespace {
@@ -105,6 +106,16 @@ TEST(CommandLine, ParsesATableOfArguments) {
       {{"-n", "twelve"}, Mode::BadUse, 0, 0, "invalid entry number 'twelve" + entryRange},
       {{"-n", "65548"}, Mode::BadUse, 0, 0, "invalid entry number '65548" + entryRange},
       {{"-n", "99999999999"}, Mode::BadUse, 0, 0, "invalid entry number '99999999999" + entryRange},
+      // Numbers that would wrap to a valid entry in 32 or 64 bits.
+      {{"-n", "4294967297"}, Mode::BadUse, 0, 0, "invalid entry number '4294967297" + entryRange},
+      {{"-n", "18446744073709551628"}, Mode::BadUse, 0, 0, "invalid entry number '18446744073709551628" + entryRange},
+      {{"-n", "$100000001"}, Mode::BadUse, 0, 0, "invalid entry number '$100000001" + entryRange},
+      {{"-r", "-c", "4294967297"}, Mode::BadUse, 0, 0, "invalid category '4294967297" + categoryRange},
+      // Arguments are quoted in the messages, control bytes escaped.
+      {{"-n", "\x1b]2;x\a"}, Mode::BadUse, 0, 0, "invalid entry number ''$'\\033'']2;x'$'\\a" + entryRange},
+      {{"-\x1b"}, Mode::BadUse, 0, 0, "invalid option -- ''$'\\033'"},
+      {{"--\x1b[2J"}, Mode::BadUse, 0, 0, "unrecognized option '--'$'\\033''[2J'"},
+      {{"it's"}, Mode::BadUse, 0, 0, "extra operand 'it'\\''s'"},
       {{"-r", "-c", "0"}, Mode::BadUse, 0, 0, "invalid category '0" + categoryRange},
       {{"-r", "-c", "12"}, Mode::BadUse, 0, 0, "invalid category '12" + categoryRange},
       {{"-c", "3"}, Mode::BadUse, 0, 0, "--category is only for --random"},
@@ -172,11 +183,22 @@ TEST(PlainText, CategoryRangesCoverTheAnthologyInTurn) {
     next = static_cast<uint16_t>(r.Last + 1);
   }
   EXPECT_EQ(next, 313);
+  // Numbered as --category takes them, in aligned columns.
   std::vector<std::string> lines = SplitLines(plain_text::CategoryList(store));
   ASSERT_EQ(lines.size(), 11u);
-  EXPECT_EQ(lines[0], "1-48  Beauteous Love");
-  EXPECT_EQ(lines[7], "216-260  The Contradictions of Love");
-  EXPECT_EQ(lines[10], "303-312  The Humour of Love");
+  EXPECT_EQ(lines[0], "  1    1-48     Beauteous Love");
+  EXPECT_EQ(lines[7], "  8    216-260  The Contradictions of Love");
+  EXPECT_EQ(lines[10], "  11   303-312  The Humour of Love");
+  for (uint8_t k = 1; k <= 11; ++k) {
+    SCOPED_TRACE(static_cast<int>(k));
+    const std::string& line = lines[k - 1u];
+    plain_text::EntryRange r = plain_text::RangeOf(store, k);
+    std::string range = std::to_string(r.First) + "-" + std::to_string(r.Last);
+    EXPECT_EQ(line.substr(0, 7), "  " + std::to_string(k) + std::string(5 - std::to_string(k).size(), ' '));
+    EXPECT_EQ(line.substr(7, range.size()), range);
+    EXPECT_EQ(line.substr(16), plain_text::Utf8(CategoryNames[k - 1u]));
+    EXPECT_EQ(line.substr(7 + range.size(), 16 - 7 - range.size()), std::string(16 - 7 - range.size(), ' '));
+  }
 }
 
 // Every entry, drawn by the entry view, shows on screen exactly the lines printed for it.
@@ -275,14 +297,62 @@ TEST(PlainText, AFailedWriteIsReported) {
   std::fclose(err);
 }
 
-TEST(PlainText, VersionAndHelp) {
+// Lines of plain text that fit 80 columns (every character of them is ASCII).
+void ExpectFits80Columns(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 80u) << line;
+    for (char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << line;
+  }
+}
+
+TEST(PlainText, VersionInTheGnuForm) {
   EntryStore store;
   std::vector<std::string> version = SplitLines(plain_text::VersionText(store));
-  ASSERT_EQ(version.size(), 2u);
-  EXPECT_EQ(version[0], "cordalune 1.9");
+  ASSERT_GE(version.size(), 4u);
+  EXPECT_EQ(version[0], "cordalune " CORDALUNE_VERSION);
+  EXPECT_EQ(version[1], "Copyright (C) 2026 the Cordalune authors.");
+  std::string licences;
+  for (std::size_t i = 2; i < version.size(); ++i) licences += version[i] + "\n";
+  for (const char* part : {"MIT", "CC BY 4.0", "https://creativecommons.org/licenses/by/4.0/", "312 texts", "NO WARRANTY"})
+    EXPECT_NE(licences.find(part), std::string::npos) << part;
+  ExpectFits80Columns(version);
+}
+
+TEST(PlainText, HelpNamesTheRangesAndSettingsInEightyColumns) {
+  EntryStore store;
   std::string help = plain_text::HelpText(store);
-  for (const char* part : {"Usage: cordalune", "--entry=N", "(1..312,", "(1..11,", "CORDALUNE_DISPLAY", "CORDALUNE_LPT1"})
+  for (const char* part : {"Usage: cordalune", "--entry=N", "(1..312,", "(1..11,", "CORDALUNE_DISPLAY", "NO_COLOR",
+                           "CORDALUNE_LPT1"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
+  ExpectFits80Columns(SplitLines(help));
+}
+
+TEST(CommandLine, QuotesArgumentsAsAShellReadsThemBack) {
+  struct Case {
+    std::string argument, shown;
+  };
+  const Case cases[] = {
+      {"twelve", "'twelve'"},
+      {"", "''"},
+      {"two words", "'two words'"},
+      {"it's", "'it'\\''s'"},
+      {"\x1b]2;x\a", "''$'\\033'']2;x'$'\\a'"},
+      {"a\tb\nc\r", "'a'$'\\t''b'$'\\n''c'$'\\r'"},
+      {"\b\v\f", "''$'\\b\\v\\f'"},
+      {std::string("\0x", 2), "''$'\\000''x'"},
+      {"\x7f", "''$'\\177'"},
+      {"caf\xc3\xa9 \xe2\x99\xa5 \xf0\x9f\x92\x8c", "'caf\xc3\xa9 \xe2\x99\xa5 \xf0\x9f\x92\x8c'"},  // UTF-8 stays
+      {"\xc2\x9b" "2J", "''$'\\302\\233''2J'"},                           // a C1 control, CSI
+      {"\xff\xfe", "''$'\\377\\376'"},                                   // no UTF-8
+      {"\xc3", "''$'\\303'"},                                             // cut short
+      {"\xc0\xaf", "''$'\\300\\257'"},                                   // overlong
+      {"\xed\xa0\x80", "''$'\\355\\240\\200'"},                         // a surrogate
+      {"\xf4\x90\x80\x80", "''$'\\364\\220\\200\\200'"},                 // past U+10FFFF
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(command_line::Quoted(c.argument), c.shown);
+  }
 }
 
 }  // namespace

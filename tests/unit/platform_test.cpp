@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/one_based.h"
+#include "platform/settings.h"
 #include "platform/short_string.h"
 #include "test_host.h"
 
@@ -107,6 +108,38 @@ TEST(Pc, ProfilesAnswerTheVideoQuestions) {
     r.ax = 0x1A00;
     pc.Int10(r);
     EXPECT_EQ(r.al() == 0x1A, c.combination);
+  }
+}
+
+// CORDALUNE_DISPLAY names the adapter and wins; unset or empty, NO_COLOR or a terminal without colours gives mono.
+TEST(Settings, DisplayFromTheSettingNoColorAndTheTerminal) {
+  struct Case {
+    const char* display;
+    const char* noColor;
+    bool colours;
+    const char* profile;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, true, "vga"},  {"", nullptr, true, "vga"},      {nullptr, nullptr, false, "mono"},
+      {nullptr, "1", true, "mono"},     {"", "yes", true, "mono"},       {nullptr, "", true, "vga"},
+      {nullptr, "0", true, "mono"},     {"ega", "1", true, "ega"},       {"vga", "1", false, "vga"},
+      {"cga", nullptr, false, "cga"},   {"mcga", "", true, "mcga"},      {"mono", nullptr, true, "mono"},
+      {"hercules", "1", true, nullptr}, {"VGA", nullptr, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.display ? c.display : "(unset)") << " NO_COLOR=" << (c.noColor ? c.noColor : "(unset)")
+                                    << " colours " << c.colours);
+    std::string problem;
+    std::optional<DisplayProfile> got = DisplayFromSetting(c.display, c.noColor, c.colours, problem);
+    if (!c.profile) {
+      EXPECT_FALSE(got);
+      EXPECT_EQ(problem, std::string("CORDALUNE_DISPLAY=") + c.display +
+                             " is not a display profile; use vga, ega, mcga, cga or mono");
+      continue;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_STREQ(got->Name, c.profile);
+    EXPECT_EQ(problem, "");
   }
 }
 
