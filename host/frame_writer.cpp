@@ -27,14 +27,8 @@ uint16_t CellAt(const uint8_t* row, int column) {
   return cell;
 }
 
-// The first changed cell from column on, PageColumns when none: eight flags at a time past unchanged ones.
+// The first changed cell from column on, PageColumns when none.
 int NextChanged(const uint8_t (&differs)[PageColumns], int column) {
-  while (column + 8 <= PageColumns) {
-    uint64_t eight;
-    std::memcpy(&eight, differs + column, 8);
-    if (eight != 0) break;
-    column += 8;
-  }
   while (column < PageColumns && !differs[column]) ++column;
   return column;
 }
@@ -320,37 +314,6 @@ void FrameWriter::Clear() {
   cursorRow_ = cursorColumn_ = 0;
 }
 
-// Cells side by side from the cursor on, a run of one attribute at a time.
-void FrameWriter::PutRun(const uint8_t* cells, int count) {
-  if (usesAlternate_) {
-    for (int i = 0; i < count; ++i) Put(cells[i * 2], cells[i * 2 + 1]);
-    return;
-  }
-  int i = 0;
-  while (i < count) {
-    uint8_t attribute = cells[i * 2 + 1];
-    if (attribute != penAttribute_) {
-      SetPen(looks_[attribute]);
-      penAttribute_ = attribute;
-    }
-    int j = i + 1;
-    while (j < count && cells[j * 2 + 1] == attribute) ++j;
-    // Through a local pointer: stores through a char pointer could touch any member as far as the compiler
-    // knows, and would make it reload them all for every cell.
-    char* out = Room(sizeof(PackedGlyph::Bytes) * static_cast<std::size_t>(j - i));
-    char* const start = out;
-    const PackedGlyph* glyphs = packed_.data();
-    for (int k = i; k < j; ++k) {
-      const PackedGlyph& glyph = glyphs[hidesText_[attribute] ? 0x20 : cells[k * 2]];
-      std::memcpy(out, glyph.Bytes, sizeof glyph.Bytes);
-      out += glyph.Size;
-    }
-    used_ += static_cast<std::size_t>(out - start);
-    cursorColumn_ += j - i;
-    i = j;
-  }
-}
-
 // The cursor on its cell, shown in its shape; else hidden, or where it cannot be hidden, parked at the end
 // of the page's bottom row, never left wherever the frame ended.
 void FrameWriter::PlaceCursor(const CursorView& cursor, const PageView& view) {
@@ -430,7 +393,7 @@ std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, 
       }
       if (lastCellScrolls && end == PageColumns) --end;  // left as it is: sending it would scroll the screen
       if (end > column) MoveTo(terminalRow, view.Left + column);
-      PutRun(want + column * 2, end - column);
+      for (int c = column; c < end; ++c) Put(want[c * 2], want[c * 2 + 1]);
       column = end;
       // At the right edge the cursor's place is the terminal's to decide.
       if (column == PageColumns) {

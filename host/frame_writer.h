@@ -78,7 +78,6 @@ class FrameWriter {
   void AddExpanded(const std::string& capability, int p1, int p2 = 0);
   void SetPen(const CellLook& look);
   void Put(uint8_t ch, uint8_t attribute);
-  void PutRun(const uint8_t* cells, int count);
   void MoveTo(int row, int column);
   void Step(int row, int column);  // MoveTo when the cursor is elsewhere
   void PlaceCursor(const CursorView& cursor, const PageView& view);

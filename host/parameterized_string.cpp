@@ -150,6 +150,19 @@ char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
     char c = s[p++];
     switch (c) {
       case '%': m.Put("%", 1); break;
+      case 'd': {
+        // The plain %d of nearly every move and count, written without a format to parse.
+        char digits[16];
+        char* end = digits + sizeof digits;
+        char* at = end;
+        int value = m.Pop();
+        auto magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do *--at = static_cast<char>('0' + magnitude % 10);
+        while ((magnitude /= 10) != 0);
+        if (value < 0) *--at = '-';
+        m.Put(at, static_cast<std::size_t>(end - at));
+        break;
+      }
       case 'c': {
         // A zero would end the string for a C program; terminals take 80h for it.
         char ch = static_cast<char>(m.Pop());
