@@ -34,6 +34,20 @@ bool Refused(int fd) {
   return true;
 }
 
+// Opened for writing, and for reading where it is a plain file (appending looks at its end first). Never waits:
+// a FIFO without a reader is refused at once (ENXIO), since what it took would be lost unread.
+int OpenForWriting(const std::string& path, int how) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | how, 0666);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
+    // Opened for reading too, a FIFO would count this program as its reader.
+    ::close(fd);
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 bool IsPrinterName(std::string_view name) {
   std::string upper;
   for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
@@ -86,7 +100,7 @@ int DosFiles::Create(TextFile& file, int how) {
   if (file.IsPrinter) return OpenPrinter(file);
   if (file.Name.Empty()) return dos_result::PathNotFound;
   std::string path(file.Name.View());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | how | O_NOCTTY | O_CLOEXEC, 0666);
+  int fd = OpenForWriting(path, O_CREAT | how);
   if (fd < 0) return ResultFor(errno);
   if (Refused(fd)) return dos_result::AccessDenied;
   file.Descriptor = fd;
@@ -100,7 +114,7 @@ int DosFiles::Append(TextFile& file) {
   if (file.IsPrinter) return OpenPrinter(file);
   if (file.Name.Empty()) return dos_result::PathNotFound;
   std::string path(file.Name.View());
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int fd = OpenForWriting(path, 0);
   if (fd < 0) return ResultFor(errno);
   if (Refused(fd)) return dos_result::AccessDenied;
   off_t size = ::lseek(fd, 0, SEEK_END);

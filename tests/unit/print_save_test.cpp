@@ -425,6 +425,13 @@ TEST_F(SaveCommand, NewAppendedKeptOrRefused) {
        std::nullopt, "adir", 1},
       {"missing directory", none, "", Typed("nodir/x.txt", {key::Enter, key::Esc}), "nodir/x.txt", false,
        "Cannot create nodir/x.txt", std::nullopt, "nodir/x.txt", 0},
+      {"a file where a directory should be", existing(old), "", Typed("entry.txt/x.txt", {key::Enter, key::Esc}), "entry.txt",
+       false, "Cannot create entry.txt/x.txt", old, "entry.txt/x.txt", 1},
+      {"a link to itself", [] { fs::create_symlink("loop", "loop"); }, "", Typed("loop", {key::Enter, key::Esc}), "", false,
+       "Cannot create loop", std::nullopt, "loop", 1},
+      // What a FIFO without a reader took would be lost: nothing is written, and the failure says so.
+      {"a FIFO without a reader", [] { ASSERT_EQ(::mkfifo("pipe", 0600), 0); }, "",
+       Typed("pipe", {key::Enter, key::Ch('y'), key::Esc}), "", true, "File write error", std::nullopt, "pipe", 1},
       {"full device", none, "", Typed("/dev/full", {key::Enter, key::Enter, key::Esc}), "", true,
        "File write error", std::nullopt, "/dev/full", 0},
       {"blanks belong to the name", none, "", Typed(" my entry ", {key::Enter}), " my entry ", false, "", Block,
@@ -462,6 +469,21 @@ TEST_F(SaveCommand, NewAppendedKeptOrRefused) {
     EXPECT_FALSE(m.pc.Cursor().Visible);
     EXPECT_EQ(m.pc.Console().TextAttribute, 0x07);
   }
+}
+
+// A FIFO with a reader takes the entry as a file would.
+TEST_F(SaveCommand, AFifoWithAReaderGetsTheText) {
+  ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+  int reader = ::open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Showing m;
+  m.Keys(Typed("pipe", {key::Enter, key::Ch('y')}));
+  ASSERT_TRUE(m.Run([&] { m.browser.SaveCommand(); }));
+  EXPECT_FALSE(m.Awaited(Centred("File write error")));
+  char got[256] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), static_cast<ssize_t>(Block.size()));
+  EXPECT_EQ(std::string(got), Block);
+  ::close(reader);
 }
 
 TEST_F(SaveCommand, AFailedLineKeepsTheLinesBeforeItAndNothingOfItself) {
