@@ -208,7 +208,8 @@ class Spooler(FaultTest):
         with Session(env=env) as s:
             self.browse(s)
             s.keys("p")
-            s.wait_for("Printer not ready.  Press Esc.")
+            # lpstat is given 2 s to answer; the rest is room for a busy machine, not for a longer limit.
+            s.wait_for("Printer not ready.  Press Esc.", timeout=5)
             s.keys("Escape")
             s.wait_for("Num: 1 ")
             self.assert_no_zombie(s)

@@ -342,3 +342,31 @@ TEST(InfoPanel, AnyKeyClosesItAndTheScreenComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the CGA every access to the page waits for the retrace and goes another way through the cell writing;
+// what the program shows must not differ: the same keys, the same screen at every wait for a key.
+TEST(Displays, TheCgaShowsWhatTheVgaShows) {
+  const std::vector<Key> keys = {key::Down, key::Down, key::Enter, key::PgDn, key::Ch('i'), key::Ch('x'), key::Ch('m'),
+                                 key::End,  key::Enter, key::Ch('g'), key::Ch('7'), key::Enter, key::Ch('f'), key::Ch('t'),
+                                 key::Ch('h'), key::Ch('e'), key::Enter, key::Ch('g'), key::Ch('t'), key::Esc, key::End,
+                                 key::Up,   key::Esc};
+  std::vector<TestHost::Shot> shown[2];
+  int n = 0;
+  for (const DisplayProfile& profile : {profiles::Vga(), profiles::Cga()}) {
+    TestMachine m(profile);
+    m.host.Script.assign(keys.begin(), keys.end());
+    m.RunProgram();
+    shown[n++] = m.host.Shots;
+  }
+  ASSERT_EQ(shown[0].size(), keys.size() + 1);
+  ASSERT_EQ(shown[1].size(), shown[0].size());
+  for (std::size_t k = 0; k < shown[0].size(); ++k) {
+    SCOPED_TRACE("while waiting for key " + std::to_string(k));
+    EXPECT_EQ(shown[1][k].Page.Bytes(), shown[0][k].Page.Bytes());
+    EXPECT_EQ(shown[1][k].Cursor, shown[0][k].Cursor);
+  }
+}
+
+}  // namespace

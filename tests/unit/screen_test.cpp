@@ -280,6 +280,36 @@ TEST(Areas, SaveAndRestoreBringBackCellsExactly) {
   }
 }
 
+// The CGA writes the page a cell at a time between retraces, the others in runs: over a page of every
+// character and attribute, each writing routine leaves both pages alike.
+TEST(CellWritingOnTheCga, LeavesThePageAsTheOtherAdaptersDo) {
+  struct Case {
+    const char* name;
+    void (*write)(TextScreen&);
+  };
+  const Case cases[] = {
+      {"a fill of the whole screen", [](TextScreen& s) { s.FillArea(1, 1, 80, 25, 7, 0, ' '); }},
+      {"a fill of the entry rows", [](TextScreen& s) { s.FillArea(1, 2, 80, 24, 14, 1, '.'); }},
+      {"a fill of a box", [](TextScreen& s) { s.FillArea(20, 5, 61, 22, 15, 1, 0xB1); }},
+      {"one cell", [](TextScreen& s) { s.FillArea(80, 25, 80, 25, 0, 7, 'x'); }},
+      {"a painted area", [](TextScreen& s) { s.PaintArea(3, 3, 80, 9, 12, 4); }},
+      {"text", [](TextScreen& s) { s.PutText(75, 10, 0x1E, "at the edge"); }},
+      {"characters alone", [](TextScreen& s) { s.PutChars(1, 12, std::string(80, 'c')); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<TextPage> pages;
+    for (const DisplayProfile& profile : {profiles::Vga(), profiles::Cga()}) {
+      TestMachine m(profile);
+      m.program.screen.DetectScreen();
+      for (std::size_t i = 0; i < TextPage::Size; ++i) m.pc.Page().Write(i, static_cast<uint8_t>(i * 7 + i / 160));
+      c.write(m.program.screen);
+      pages.push_back(m.pc.Page());
+    }
+    EXPECT_EQ(pages[1].Bytes(), pages[0].Bytes());
+  }
+}
+
 class Panels : public CellWriting {};
 
 TEST_F(Panels, InformationPanelGeometryAndRestore) {
@@ -344,6 +374,25 @@ TEST_F(Panels, NestCursorComesBackAndClosingNoneDoesNothing) {
   EXPECT_EQ(screen.CursorColumn(), 5);
   EXPECT_EQ(screen.CursorRow(), 25);
   EXPECT_EQ(screen.PanelDepth, 0);
+}
+
+// The stack holds ten panels: each of ten nested ones gives back the screen it covered.
+TEST_F(Panels, TenNestedPanelsEachGiveBackTheirScreen) {
+  screen.FillArea(1, 1, 80, 25, 7, 0, '.');
+  std::vector<TextPage> under;
+  for (int i = 0; i < 10; ++i) {
+    under.push_back(m.pc.Page());
+    screen.OpenPanel(static_cast<int16_t>(2 + 3 * i), static_cast<int16_t>(2 + i), static_cast<int16_t>(12 + 3 * i),
+                     static_cast<int16_t>(6 + i), 15, static_cast<uint8_t>(i % 8), 1);
+  }
+  EXPECT_EQ(screen.PanelDepth, 10);
+  for (int i = 9; i >= 0; --i) {
+    SCOPED_TRACE(i + 1);
+    screen.ClosePanel();
+    EXPECT_EQ(m.pc.Page().Bytes(), under[static_cast<std::size_t>(i)].Bytes());
+  }
+  EXPECT_EQ(screen.PanelDepth, 0);
+  EXPECT_EQ(m.pc.Heap().Used(), 0u);
 }
 
 TEST_F(Panels, RunningOutOfPanelMemoryEndsWithCode203) {
