@@ -46,7 +46,7 @@ build-fuzz:
 # Each fuzz target for FUZZ_SECONDS from the seeds kept in the tree. New inputs are kept in build-fuzz/corpus,
 # so the next run goes on from them; a crash, or an input that takes 10 s, is written to build-fuzz/artifacts
 # and stops the run.
-FUZZ_TARGETS = key_reader key_bytes program store anthology
+FUZZ_TARGETS = key_reader key_bytes terminfo parameterized frames command_line program store anthology
 FUZZ_SECONDS ?= 60
 fuzz: build-fuzz
 	@mkdir -p build-fuzz/artifacts

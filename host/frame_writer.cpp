@@ -117,6 +117,7 @@ FrameWriter::FrameWriter(const TerminalDescription& t, const GlyphTable& glyphs)
       shape_(Checked(t.CursorStyle.empty() ? "\033[%p1%d q" : t.CursorStyle)),
       alternateOn_(t.AlternateOn),
       alternateOff_(t.AlternateOff),
+      insert_(t.InsertCharacter),
       backColourErase_(t.BackColourErase),
       lastCellScrolls_(t.AutoMargins && !t.LateWrap) {
   if (moveTo_.empty()) ProgrammingError("a terminal without cursor addressing");
@@ -198,6 +199,7 @@ inline void FrameWriter::MoveTo(int row, int column) {
 }
 
 void FrameWriter::Add(std::string_view text) {
+  if (text.empty()) return;  // nothing to copy, perhaps not even a buffer yet
   std::memcpy(Room(text.size()), text.data(), text.size());
   used_ += text.size();
 }
@@ -391,7 +393,23 @@ std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, 
         }
         end = next + 1;
       }
-      if (lastCellScrolls && end == PageColumns) --end;  // left as it is: sending it would scroll the screen
+      if (lastCellScrolls && end == PageColumns) {
+        // Written in place, the bottom-right cell would scroll the screen: it is written one to the left and
+        // pushed into place by a character inserted before it, or where the terminal cannot insert, left alone.
+        if (insert_.empty()) {
+          --end;
+        } else {
+          int last = PageColumns - 1;
+          column = std::min(column, last - 1);
+          MoveTo(terminalRow, view.Left + column);
+          for (int c = column; c < last - 1; ++c) Put(want[c * 2], want[c * 2 + 1]);
+          Put(want[last * 2], want[last * 2 + 1]);
+          MoveTo(terminalRow, view.Left + last - 1);
+          Add(insert_);
+          Put(want[(last - 1) * 2], want[(last - 1) * 2 + 1]);
+          break;
+        }
+      }
       if (end > column) MoveTo(terminalRow, view.Left + column);
       for (int c = column; c < end; ++c) Put(want[c * 2], want[c * 2 + 1]);
       column = end;

@@ -88,7 +88,7 @@ class FrameWriter {
 
   // The strings frames are made of, checked: a parameterised one that asks for anything but numbers is absent.
   std::string moveTo_, right_, erase_, clear_, reset_, bold_, underline_, reverse_, blink_;
-  std::string hideCursor_, showCursor_, shape_, alternateOn_, alternateOff_, syncBegin_, syncEnd_;
+  std::string hideCursor_, showCursor_, shape_, alternateOn_, alternateOff_, insert_, syncBegin_, syncEnd_;
   std::string enter_, leave_, final_;
   bool backColourErase_ = false, lastCellScrolls_ = false;
   std::array<std::string, 16> foregrounds_, backgrounds_;  // empty without colours

@@ -62,7 +62,7 @@ class Machine {
   bool Overflowed() const { return overflow_; }
 
  private:
-  std::array<int, 16> stack_{};
+  std::array<int, 20> stack_{};  // as deep as terminfo's library goes
   std::size_t depth_ = 0;
   char* start_;
   char* out_;
@@ -101,7 +101,7 @@ std::size_t Convert(std::string_view s, std::size_t p, Machine& m) {
   int field = 0;
   bool tooWide = false;
   while (q < s.size() && std::strchr("-+# .0123456789", s[q]) != nullptr) {
-    field = s[q] >= '0' && s[q] <= '9' ? field * 10 + (s[q] - '0') : 0;
+    field = s[q] >= '0' && s[q] <= '9' ? std::min(field * 10 + (s[q] - '0'), 1000) : 0;
     tooWide = tooWide || field > 64;
     ++q;
   }
@@ -136,6 +136,7 @@ bool NumbersOnly(std::string_view s) {
 char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
   std::array<int, 9> params{p1, p2};
   std::array<int, 26> variables{};
+  bool incremented = false;
   Machine m(out);
   std::size_t p = 0;
   while (p < s.size() && !m.Overflowed()) {
@@ -198,8 +199,9 @@ char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
         break;
       }
       case 'i':
-        ++params[0];
-        ++params[1];
+        // Once, however often it is written, as terminfo's library reads it.
+        if (!incremented) ++params[0], ++params[1];
+        incremented = true;
         break;
       case '!': m.Push(!m.Pop()); break;
       case '~': m.Push(~m.Pop()); break;

@@ -12,7 +12,8 @@ namespace parameterized {
 bool NumbersOnly(std::string_view capability);
 
 // The string with its parameters filled in, as terminfo's own expansion gives it for numbers; at most
-// MaxLength bytes. A string that fails NumbersOnly is not to be expanded.
+// MaxLength bytes. A string that fails NumbersOnly is not to be expanded. The static variables (%PA-%PZ) last
+// for one expansion, as the others do: no capability the front end uses keeps one from a call to the next.
 constexpr std::size_t MaxLength = 128;
 std::string Expand(std::string_view capability, int p1 = 0, int p2 = 0);
 

@@ -33,6 +33,7 @@ constexpr struct {
 } Strings[] = {
     {"cup", &TerminalDescription::CursorAddress},     {"cuf", &TerminalDescription::CursorRight},
     {"ech", &TerminalDescription::EraseCharacters},   {"clear", &TerminalDescription::ClearScreen},
+    {"ich1", &TerminalDescription::InsertCharacter},
     {"sgr0", &TerminalDescription::ResetAttributes},  {"op", &TerminalDescription::OriginalColours},
     {"bold", &TerminalDescription::Bold},             {"smul", &TerminalDescription::Underline},
     {"rev", &TerminalDescription::Reverse},           {"blink", &TerminalDescription::Blink},

@@ -15,6 +15,7 @@ struct TerminalDescription {
   std::string CursorRight;    // cuf: count
   std::string EraseCharacters;  // ech: count, the cursor stays
   std::string ClearScreen;      // clear: also homes the cursor
+  std::string InsertCharacter;  // ich1: a blank inserted at the cursor, the rest of the row moved right
   bool BackColourErase = false;  // bce: erasing fills with the current background
   bool AutoMargins = false;      // am: writing the last column wraps...
   bool LateWrap = false;         // xenl: ...only with the next character

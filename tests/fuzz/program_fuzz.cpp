@@ -1,16 +1,23 @@
 // The whole program on the test host, driven from start-up by arbitrary keystrokes, extended keys
 // included. Each time it waits for a key, whatever came before: the current entry is one of the 312,
-// no panel is deeper than the panel stack, the panel heap is empty whenever no panel is open and the
-// cursor shown is on the page or hidden. A run ends when the keys do or when the program ends,
-// which it may only do with exit code 0 (Q, Esc then Y or Enter).
+// no panel is deeper than the panel stack, the panel heap is empty whenever no panel is open, the
+// cursor shown is on the page or hidden, and whatever reached the printer or a file since is the entry on
+// screen as printing and saving write it. A run ends when the keys do or when the program ends, which it
+// may only do with exit code 0 (Q, Esc then Y or Enter); then a second run of the same keys on a fresh
+// machine must show the same screens at every wait, so nothing shown depends on what a run left behind.
 // Typed file names are made relative (no '/'), and the program runs in a scratch directory emptied
 // before every input; the printer is a recording port with a status the input picks.
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,10 +84,35 @@ void Script(FuzzBytes& in, TestHost& host) {
   }
 }
 
+// What printing or saving the entry in the store writes: two empty lines, then each line after eight blanks.
+std::string OutputText(const EntryStore& store) {
+  std::string text = "\r\n\r\n";
+  for (int i = 1; i <= store.LineCount; ++i) text += "        " + std::string(store.EntryLines[static_cast<std::size_t>(i)].View()) + "\r\n";
+  return text;
+}
+
+// The files of the scratch directory (the working directory while the program runs) and their contents.
+std::map<std::string, std::string> ScratchFiles() {
+  std::map<std::string, std::string> files;
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return files;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    struct stat info {};
+    if (name == "." || name == ".." || stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    std::ifstream in(name, std::ios::binary);
+    files[name] = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  closedir(dir);
+  return files;
+}
+
 class CheckingHost : public TestHost {
  public:
   const Program* Checked = nullptr;
   Pc* Machine = nullptr;
+  // A hash of the page and cursor at each wait for a key, in order.
+  std::vector<uint64_t> Screens;
 
   void Present(const TextPage& page, const CursorView& cursor) override {
     // Frames are not kept: a long run would hold thousands of pages.
@@ -109,7 +141,27 @@ class CheckingHost : public TestHost {
     FUZZ_CHECK(Checked->screen.PanelDepth <= TextScreen::MaxPanels, "more panels open than the stack holds");
     if (Checked->screen.PanelDepth == 0) FUZZ_CHECK(Machine->Heap().Used() == 0, "panel memory held with no panel open");
     FUZZ_CHECK(Machine->Page().OutsideWrites() == 0, "a write fell outside the page");
+    // Printed or saved since the last wait: the entry on screen, whole, once.
+    std::string text = OutputText(Checked->store);
+    if (Recording.Received.size() != printed_) {
+      FUZZ_CHECK(Recording.Received.substr(printed_) == text, "the printer got something else than the entry");
+      printed_ = Recording.Received.size();
+    }
+    for (const auto& [name, contents] : ScratchFiles()) {
+      std::size_t& before = saved_[name];
+      if (contents.size() != before)
+        FUZZ_CHECK(contents.size() > before && contents.substr(before) == text, "a file got something else than the entry");
+      before = contents.size();
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t b : Machine->Page().Bytes()) hash = (hash ^ b) * 1099511628211ull;
+    CursorView cursor = Machine->Cursor();
+    for (int v : {cursor.Column, cursor.Row, static_cast<int>(cursor.Visible), static_cast<int>(cursor.StartLine)})
+      hash = (hash ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+    Screens.push_back(hash);
   }
+  std::size_t printed_ = 0;
+  std::map<std::string, std::size_t> saved_;
 };
 
 struct FuzzMachine {
@@ -183,7 +235,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+namespace {
+
+// One run of the keys on a fresh machine in an empty scratch directory: the screens it showed.
+std::vector<uint64_t> RunOnce(const uint8_t* data, std::size_t size) {
   InScratchDirectory scratch;
   FuzzBytes in(data, size);
   uint8_t setup = in.Next();
@@ -202,5 +257,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } catch (const ProgramEnded& end) {
     FUZZ_CHECK(end.ExitCode == 0, "the program ended with an error");
   }
+  return m.host.Screens;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  std::vector<uint64_t> first = RunOnce(data, size);
+  FUZZ_CHECK(RunOnce(data, size) == first, "the same keys on a fresh machine showed other screens");
   return 0;
 }

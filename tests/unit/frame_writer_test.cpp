@@ -159,21 +159,37 @@ TEST_F(SmallFrames, TheCursorComesUpOnItsCellInItsShape) {
   EXPECT_EQ(Frame(), "\033[?25l");
 }
 
-TEST_F(SmallFrames, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
-  TerminalDescription ansi = AnsiTerminal();
-  ansi.LateWrap = false;
-  FrameWriter writer(ansi, GlyphsFor(true, ""));
-  writer.SetLooks(looks_);
-  for (int column = 1; column <= 80; ++column) Put(column, 25, 'z');
-  ModelTerminal terminal(80, 25);
-  terminal.Feed(std::string(writer.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25)));
-  EXPECT_FALSE(terminal.WroteLastCell);
-  EXPECT_EQ(terminal.At(24, 78).Text, "z");
-  ModelTerminal wider(81, 25);
-  FrameWriter writerWider(ansi, GlyphsFor(true, ""));
-  writerWider.SetLooks(looks_);
-  wider.Feed(std::string(writerWider.Frame(page_, ViewFor(page_, looks_, 81, 25), cursor_, 81, 25)));
-  EXPECT_EQ(wider.At(24, 79).Text, "z");
+// Writing the bottom-right cell would scroll a terminal that wraps at once: the cell is written one to the
+// left and pushed into place by an inserted character, or left alone where the terminal cannot insert one.
+TEST_F(SmallFrames, TheBottomRightCellNeverScrollsTheScreen) {
+  for (int column = 1; column <= 80; ++column) Put(column, 25, static_cast<uint8_t>('a' + column % 26));
+  for (bool inserts : {true, false}) {
+    SCOPED_TRACE(inserts ? "with ich1" : "without");
+    TerminalDescription ansi = AnsiTerminal();
+    ansi.LateWrap = false;
+    if (!inserts) ansi.InsertCharacter = "";
+    FrameWriter writer(ansi, GlyphsFor(true, ""));
+    writer.SetLooks(looks_);
+    ModelTerminal terminal(80, 25);
+    terminal.Feed(std::string(writer.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25)));
+    EXPECT_EQ(terminal.Problem, "");
+    EXPECT_FALSE(terminal.WroteLastCell);
+    EXPECT_EQ(terminal.At(24, 78).Text, "b");
+    EXPECT_EQ(terminal.At(24, 79).Text, inserts ? "c" : " ");
+    // Only the last cell changed: it still goes the same way.
+    Put(80, 25, 'Z');
+    terminal.Feed(std::string(writer.Frame(page_, ViewFor(page_, looks_, 80, 25), cursor_, 80, 25)));
+    EXPECT_FALSE(terminal.WroteLastCell);
+    EXPECT_EQ(terminal.At(24, 78).Text, "b");
+    EXPECT_EQ(terminal.At(24, 79).Text, inserts ? "Z" : " ");
+    Put(80, 25, 'c');
+    // A terminal one column wider has no such trouble.
+    ModelTerminal wider(81, 25);
+    FrameWriter writerWider(ansi, GlyphsFor(true, ""));
+    writerWider.SetLooks(looks_);
+    wider.Feed(std::string(writerWider.Frame(page_, ViewFor(page_, looks_, 81, 25), cursor_, 81, 25)));
+    EXPECT_EQ(wider.At(24, 79).Text, "c");
+  }
 }
 
 TEST(Glyphs, LinePiecesFromTheTerminalsSetElseAscii) {

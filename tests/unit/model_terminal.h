@@ -18,6 +18,7 @@ inline TerminalDescription AnsiTerminal() {
   t.CursorRight = "\033[%p1%dC";
   t.EraseCharacters = "\033[%p1%dX";
   t.ClearScreen = "\033[H\033[2J";
+  t.InsertCharacter = "\033[@";
   t.BackColourErase = true;
   t.AutoMargins = t.LateWrap = true;
   t.ResetAttributes = "\033[m";
@@ -94,6 +95,9 @@ struct ModelTerminal {
         } else if (final == 'C') {
           Column += std::stoi(body);
           if (Column >= Width) return Fail("moved right off the screen");
+        } else if (final == '@' && body.empty()) {
+          for (int k = Width - 1; k > Column; --k) At(Row, k) = At(Row, k - 1);
+          At(Row, Column) = Cell{" ", CellLook{.Background = Pen.Background}};
         } else if (final == 'X') {
           int n = std::stoi(body);
           if (Column + n > Width) return Fail("erasing past the row");

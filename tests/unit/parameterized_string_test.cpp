@@ -28,6 +28,8 @@ TEST(ParameterizedString, ExpandsAsTerminfoDoes) {
       "%p1%x %p2%X %p1%o %p1%:-5d| %p2%+4d %p1%#x %p2%.3d",                         // printf forms
       "%?%p1%t%?%p2%tboth%eone%;%eneither%;",                                       // nested conditions
       "100%% %p1%d%%",
+      "%i%i%p1%d;%p2%d",                                                            // %i counts once
+      "%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%{9}%d%d",             // a stack 19 deep
   };
   const std::pair<int, int> values[] = {{0, 0}, {1, 2}, {7, 8}, {15, 16}, {24, 79}, {199, 9}, {255, 0}, {-3, 5}};
   for (const char* capability : capabilities) {
@@ -42,6 +44,7 @@ TEST(ParameterizedString, RefusesStringParametersAndBoundsWhatItWrites) {
   for (const char* accepted : {"%%s", "%'s'%c", "%{5}%d", "plain text"}) EXPECT_TRUE(parameterized::NumbersOnly(accepted)) << accepted;
   // Nothing a hostile string asks for writes past the limit, or divides by zero.
   EXPECT_EQ(parameterized::Expand("%p1%99999d"), "");
+  EXPECT_EQ(parameterized::Expand("%p1%99999999999999999999d"), "");
   EXPECT_EQ(parameterized::Expand(std::string(200, 'x')), "");
   EXPECT_EQ(parameterized::Expand("%p1%{0}%/%d %p1%{0}%m%d", 5), "0 0");
   EXPECT_EQ(parameterized::Expand("%{2147483647}%{1}%+%d %{2147483647}%{0}%{1}%-%/%d"), "-2147483648 -2147483647");
