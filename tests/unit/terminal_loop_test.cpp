@@ -88,8 +88,8 @@ class Terminal {
     ::close(slave_);
   }
 
-  // Everything sent until it has been quiet for a while.
-  std::string Read(std::chrono::milliseconds quiet = 200ms) {
+  // What has been sent, until it has been quiet for a while (perhaps nothing).
+  std::string ReadSome(std::chrono::milliseconds quiet) {
     std::string bytes;
     for (;;) {
       pollfd in{master_, POLLIN, 0};
@@ -99,6 +99,19 @@ class Terminal {
       if (n <= 0) return bytes;
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
+  }
+  // What the reader sends next: waits for it to begin, however busy the machine, then until it is quiet.
+  std::string Read() {
+    pollfd in{master_, POLLIN, 0};
+    ::poll(&in, 1, 10000);
+    return ReadSome(200ms);
+  }
+  // Reads until what was sent makes done true, or 30 s have passed.
+  std::string ReadUntil(const std::function<bool(const std::string&)>& done) {
+    std::string bytes;
+    for (auto end = std::chrono::steady_clock::now() + 30s; !done(bytes) && std::chrono::steady_clock::now() < end;)
+      bytes += ReadSome(100ms);
+    return bytes;
   }
   void Type(const std::string& bytes) { EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   void Signal(int signal) { ::kill(reader_, signal); }
@@ -172,10 +185,13 @@ class Terminal {
   bool exited_ = false;
 };
 
-std::vector<std::string> Screen(const std::string& bytes) {
+// The screen those bytes leave; whole: they must be a terminal's whole sequences.
+std::vector<std::string> Screen(const std::string& bytes, bool whole = true) {
   ModelTerminal terminal(80, 25);
   terminal.Feed(bytes);
-  EXPECT_EQ(terminal.Problem, "");
+  if (whole) {
+    EXPECT_EQ(terminal.Problem, "");
+  }
   return ShownCells(terminal);
 }
 
@@ -210,10 +226,11 @@ TEST(TerminalLoop, FramesArriveWholeWhileTheTerminalIsSlowAndSignalsCome) {
   for (int i = 0; i < 400; ++i) {
     t.Signal(SIGWINCH);
     std::this_thread::sleep_for(1ms);
-    if (i % 4 == 3) sent += t.Read(1ms);  // a little at a time
+    if (i % 4 == 3) sent += t.ReadSome(1ms);  // a little at a time
   }
-  sent += t.Read();
-  EXPECT_EQ(Screen(sent), ScreenOf(CellsPage(Cells)));
+  const std::vector<std::string> expected = ScreenOf(CellsPage(Cells));
+  sent += t.ReadUntil([&](const std::string& more) { return Screen(sent + more, false) == expected; });
+  EXPECT_EQ(Screen(sent), expected);
   t.Type("q");
   EXPECT_EQ(t.ExitStatus(), 0);
 }
