@@ -8,6 +8,12 @@
 
 #include "host/parameterized_string.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// libtinfo keeps the list of directories TERMINFO_DIRS names until exit, out of del_curterm's reach: its leak,
+// not ours, and left out of the leak checks of sanitized builds.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_nc_first_db\n"; }
+#endif
+
 namespace {
 
 // A string capability without its padding delays ($<5>), which only a padding-aware writer would honour.

@@ -154,7 +154,11 @@ class Terminal {
     ::close(master_);
     pid_t reader = ::fork();
     if (reader == 0) {
+      // Both sides put the reader in the foreground, as a shell does, so that it never starts in the background.
+      ::signal(SIGTTOU, SIG_IGN);
       ::setpgid(0, 0);
+      ::tcsetpgrp(slave_, ::getpid());
+      ::signal(SIGTTOU, SIG_DFL);
       ::dup2(slave_, 0);
       ::dup2(slave_, 1);
       int quiet = ::open("/dev/null", O_WRONLY);
