@@ -332,6 +332,18 @@ TEST(Packer, OptimalParseBeatsGreedyLongestMatch) {
   EXPECT_EQ(encoder.Encode("  abc\tab", 2), "  \x7F\t\x80");
 }
 
+TEST(Packer, AHeadingsLeadingBlanksStayBlanksEvenWhereACodeWouldBeCheaper) {
+  // The decoder skips a heading's leading blanks and slashes as plain bytes, so no code may start among them.
+  EXPECT_EQ(LiteralPrefix("  Title"), 2u);
+  EXPECT_EQ(LiteralPrefix(" /Title"), 2u);
+  EXPECT_EQ(LiteralPrefix("Title"), 0u);
+  EXPECT_EQ(LiteralPrefix("   "), 3u);
+  ExpansionList expansions = {"  Ti", " Ti", "tle"};
+  LineEncoder encoder(expansions);
+  EXPECT_EQ(encoder.Encode("  Title", LiteralPrefix("  Title")), "  Ti\x81");
+  EXPECT_EQ(encoder.Encode("  Title"), "\x7F\x81");  // in any other line the cheapest codes are taken
+}
+
 TEST(Packer, LayoutOfAVolume) {
   SourceCategory first{"a", {{1, {"One", "x"}}, {3, {"Two", "y"}}}};
   SourceCategory second{"b", {{1, {"Three", "z"}}}};
