@@ -263,8 +263,12 @@ class File : public Printer {
 }  // namespace
 
 uint8_t DeviceStatus(unsigned deviceMajor, int raw) {
+  // The USB printer class's port status has paper empty, selected and not-error in bits 5, 4 and 3 and no
+  // busy line; the parallel port's status register has error and acknowledge active low, which the BIOS inverts.
   constexpr unsigned UsbPrinterMajor = 180;
-  return deviceMajor == UsbPrinterMajor ? printer_status::FromUsbPrinter(raw) : printer_status::FromParallelPort(raw);
+  if (deviceMajor == UsbPrinterMajor)
+    return static_cast<uint8_t>(printer_status::NotBusy | (raw & 0x30) | ((raw & 0x08) ^ 0x08));
+  return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
 }
 
 std::unique_ptr<Printer> PrinterFor(const char* setting) {

@@ -3,7 +3,6 @@
 // BIOS positions are 0-based as the BIOS gives them; everything the console offers is 1-based.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "platform/display_profile.h"
 #include "platform/heap.h"
 #include "platform/host.h"
-#include "platform/printer_status.h"
 #include "platform/registers.h"
 #include "platform/text_file.h"
 #include "platform/text_page.h"

@@ -13,10 +13,4 @@ constexpr uint8_t IoError = 0x08;
 constexpr uint8_t TimeOut = 0x01;
 constexpr uint8_t Ready = NotBusy | Selected;    // 90h
 constexpr uint8_t NotReady = TimeOut | IoError;  // 09h: what a port with nothing behind it reads
-
-// The status byte for a printer's own report: the parallel port's status register (error and acknowledge
-// active low, which the BIOS inverts), or the USB printer class's port status (paper empty, selected and
-// not-error in bits 5, 4 and 3, no busy line).
-constexpr uint8_t FromParallelPort(int raw) { return static_cast<uint8_t>((raw & 0xF8) ^ 0x48); }
-constexpr uint8_t FromUsbPrinter(int raw) { return static_cast<uint8_t>(NotBusy | (raw & 0x30) | ((raw & 0x08) ^ 0x08)); }
 }  // namespace printer_status

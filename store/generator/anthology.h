@@ -8,7 +8,7 @@
 
 struct SourceEntry {
   int Line = 0;                     // line of the heading in its file
-  std::vector<std::string> Lines;   // heading first, as written (TABs kept)
+  std::vector<std::string> Lines;   // heading first, as written
 };
 
 struct SourceCategory {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/printing.h"
+#include "platform/printer_status.h"
 #include "test_host.h"
 
 namespace fs = std::filesystem;
