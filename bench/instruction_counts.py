@@ -11,7 +11,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import fcntl
 import termios
 
@@ -38,16 +37,21 @@ def run(reader, keys):
                 except OSError:
                     return
 
-        drain(3.0)
-        os.write(master, b"\x1b")  # the start's menu closed
-        drain(0.5)
-        for key in keys:
-            os.write(master, key)
-            drain(0.2)
-        os.write(master, b"q")
-        drain(0.5)
-        process.wait(timeout=60)
-        os.close(master)
+        try:
+            drain(3.0)
+            os.write(master, b"\x1b")  # the start's menu closed
+            drain(0.5)
+            for key in keys:
+                os.write(master, key)
+                drain(0.2)
+            os.write(master, b"q")
+            drain(0.5)
+            process.wait(timeout=60)
+        finally:
+            if process.poll() is None:  # never left running when a run goes wrong
+                process.kill()
+                process.wait()
+            os.close(master)
         with open("%s/out" % out) as f:
             return int(re.search(r"^summary: (\d+)", f.read(), re.M).group(1))
 

@@ -23,7 +23,6 @@ class DisplaySetting(unittest.TestCase):
     def test_no_color_and_the_display_setting(self):
         for settings, expected in self.CASES:
             with self.subTest(settings=settings), Session(env=settings) as s:
-                s.start()
                 s.wait_for(TOP_BAR)
                 row = s.styled_screen()[0]
                 line = "".join(ch for ch, _ in row)

@@ -80,7 +80,7 @@ class Terminal {
   }
   ~Terminal() {
     if (leader_ > 0 && !exited_) {
-      ::kill(reader_, SIGKILL);
+      if (reader_ > 0) ::kill(reader_, SIGKILL);
       ::kill(leader_, SIGKILL);
       ::waitpid(leader_, nullptr, 0);
     }
@@ -114,7 +114,9 @@ class Terminal {
     return bytes;
   }
   void Type(const std::string& bytes) { EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-  void Signal(int signal) { ::kill(reader_, signal); }
+  void Signal(int signal) {
+    if (reader_ > 0) ::kill(reader_, signal);  // never -1: that would reach every process we may signal
+  }
   void HangUp() {
     ::close(master_);
     master_ = -1;
@@ -170,16 +172,22 @@ class Terminal {
       if (options.BeforeStart) options.BeforeStart();
       TerminalHost host(AnsiTerminal(), true, 0, 1, options.EscapeDelay);
       host.Start();
-      body(host);
+      // Never back into the test runner this process was forked from.
+      try {
+        body(host);
+      } catch (...) {
+        host.Terminate(99, "");
+      }
       host.Terminate(0, "");
     }
+    if (reader < 0) ::_exit(127);
     ::setpgid(reader, reader);
     ::signal(SIGTTOU, SIG_IGN);
     ::signal(SIGHUP, SIG_IGN);  // a shell that outlives its terminal, and passes no hang-up on
     ::tcsetpgrp(slave_, reader);
     (void)!::write(pidPipe, &reader, sizeof reader);
     int status = 0;
-    while (::waitpid(reader, &status, 0) < 0) {
+    while (::waitpid(reader, &status, 0) < 0 && errno == EINTR) {
     }
     ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
   }
