@@ -174,7 +174,7 @@ class TerminalTypes(unittest.TestCase):
                     self.assertEqual(s.pane("cursor_x", "cursor_y"), ["79", "24"], "after %s under %s" % (keys, term))
 
     def test_a_terminal_description_that_asks_for_strings_is_handled_safely(self):
-        # Colours that take strings are no colours: the reader runs in the monochrome profile.
+        # Colours that take strings are no colours (which the unit tests check): the reader runs and quits as usual.
         with Session(term="cordalune-string-colours").start() as s:
             s.wait_for(TITLE)
             s.keys("q")
