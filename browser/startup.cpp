@@ -1,10 +1,10 @@
 // Start-up, the command loop and shutdown: the browser's spine.
 #include "browser/browser.h"
 #include "generated/version.h"
-#include "store/category_names.h"
 #include "input/line_input.h"
 #include "input/text_helpers.h"
 #include "screen/text_screen.h"
+#include "store/category_names.h"
 
 // LPT1 opened for output and switched to raw mode; failures here are not reported.
 void Browser::OpenPrinterDevice() {
@@ -85,8 +85,7 @@ void Browser::CommandLoop() {
             ShowEntry();
           }
           break;
-        default:
-          break;
+        default: break;
       }
       continue;
     }
@@ -102,19 +101,11 @@ void Browser::CommandLoop() {
         break;
       case 'P': PrintCommand(); break;
       case 'T': SaveCommand(); break;
-      case 'M':
-        MenuCommand();
-        break;
-      case 'I':
-        InfoCommand();
-        break;
-      case keys::Esc:
-        QuitConfirmation();
-        break;
-      case 'Q':
-        return;
-      default:
-        break;
+      case 'M': MenuCommand(); break;
+      case 'I': InfoCommand(); break;
+      case keys::Esc: QuitConfirmation(); break;
+      case 'Q': return;
+      default: break;
     }
   }
 }

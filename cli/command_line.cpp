@@ -124,16 +124,15 @@ Request Parse(int argc, char* argv[], AnthologySize size) {
           request.Action = Mode::Entry;
           std::optional<int32_t> n = InRange(optarg, size.Entries);
           if (!n)
-            return Bad("invalid entry number " + Quoted(optarg) + " (must be in the range 1.." +
-                       std::to_string(size.Entries) + ")");
+            return Bad("invalid entry number " + Quoted(optarg) + " (must be in the range 1.." + std::to_string(size.Entries) +
+                       ")");
           request.Entry = static_cast<uint16_t>(*n);
         }
         break;
       case 'c': {
         std::optional<int32_t> k = InRange(optarg, size.Categories);
         if (!k)
-          return Bad("invalid category " + Quoted(optarg) + " (must be in the range 1.." +
-                     std::to_string(size.Categories) + ")");
+          return Bad("invalid category " + Quoted(optarg) + " (must be in the range 1.." + std::to_string(size.Categories) + ")");
         request.Category = static_cast<uint8_t>(*k);
         categoryGiven = true;
         break;

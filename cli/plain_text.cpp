@@ -102,7 +102,8 @@ std::string HelpText(const EntryStore& store) {
 }
 
 std::string VersionText(const EntryStore& store) {
-  return "cordalune " CORDALUNE_VERSION "\n"
+  return "cordalune " CORDALUNE_VERSION
+         "\n"
          "Copyright (C) 2026 the Cordalune authors.\n"
          "License of the program: MIT <https://opensource.org/licenses/MIT>.\n"
          "License of the anthology's " +

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "store/category_names.h"
 #include "cli/command_line.h"
+#include "store/category_names.h"
 #include "store/entry_store.h"
 
 namespace plain_text {

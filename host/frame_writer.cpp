@@ -154,8 +154,8 @@ void FrameWriter::SetLooks(const LookTable& looks) {
     hidesText_[a] = look.Blank;
     clearLike_[a] = look.Blank || look == CellLook{};
     // Erasing fills with the background in use where the terminal does so, else with the default one.
-    erasable_[a] = !erase_.empty() && (look.Blank || (!look.Underline && !look.Reverse && !look.Blink &&
-                                                      (backColourErase_ || look.Background < 0)));
+    erasable_[a] = !erase_.empty() &&
+                   (look.Blank || (!look.Underline && !look.Reverse && !look.Blink && (backColourErase_ || look.Background < 0)));
   }
   valid_ = false;
   penAttribute_ = -1;
@@ -250,9 +250,9 @@ void FrameWriter::SetPen(const CellLook& wanted) {
   if (look.Blank) look = CellLook{};
   look.Blank = false;
   const CellLook& now = pen_.Look;
-  bool reset = !pen_.Known || (now.Bold && !look.Bold) || (now.Underline && !look.Underline) ||
-               (now.Reverse && !look.Reverse) || (now.Blink && !look.Blink) ||
-               (now.Foreground >= 0 && look.Foreground < 0) || (now.Background >= 0 && look.Background < 0);
+  bool reset = !pen_.Known || (now.Bold && !look.Bold) || (now.Underline && !look.Underline) || (now.Reverse && !look.Reverse) ||
+               (now.Blink && !look.Blink) || (now.Foreground >= 0 && look.Foreground < 0) ||
+               (now.Background >= 0 && look.Background < 0);
   if (!reset && now == look) return;
   CellLook from = now;
   if (reset) {
@@ -264,8 +264,10 @@ void FrameWriter::SetPen(const CellLook& wanted) {
   if (look.Underline && !from.Underline) Add(underline_);
   if (look.Reverse && !from.Reverse) Add(reverse_);
   if (look.Blink && !from.Blink) Add(blink_);
-  if (look.Foreground >= 0 && look.Foreground != from.Foreground) Add(foregrounds_[static_cast<std::size_t>(look.Foreground & 15)]);
-  if (look.Background >= 0 && look.Background != from.Background) Add(backgrounds_[static_cast<std::size_t>(look.Background & 15)]);
+  if (look.Foreground >= 0 && look.Foreground != from.Foreground)
+    Add(foregrounds_[static_cast<std::size_t>(look.Foreground & 15)]);
+  if (look.Background >= 0 && look.Background != from.Background)
+    Add(backgrounds_[static_cast<std::size_t>(look.Background & 15)]);
   pen_ = Pen{look, true};
 }
 
@@ -341,7 +343,8 @@ std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, 
   const std::size_t body = Begin();
   // Right after clearing, every cell shows a blank in the default look, whatever shown_ holds.
   bool cleared = false;
-  if (!valid_ || noticeShown_ || view.Omitted != shownView_.Omitted || view.Top != shownView_.Top || view.Left != shownView_.Left) {
+  if (!valid_ || noticeShown_ || view.Omitted != shownView_.Omitted || view.Top != shownView_.Top ||
+      view.Left != shownView_.Left) {
     Clear();
     cleared = true;
     valid_ = true;

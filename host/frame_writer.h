@@ -107,7 +107,7 @@ class FrameWriter {
   Pen pen_;
   int penAttribute_ = -1;  // the attribute whose look the pen has, -1 when none is known
   Charset charset_ = Charset::Unknown;
-  bool usesAlternate_ = false;  // some glyph needs the alternate set: only then is it switched
+  bool usesAlternate_ = false;              // some glyph needs the alternate set: only then is it switched
   int cursorRow_ = -1, cursorColumn_ = -1;  // -1: not known
   int cursorVisible_ = -1;                  // -1: not known
   int cursorStyle_ = -1;

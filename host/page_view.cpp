@@ -19,9 +19,7 @@ struct Backdrop {
   bool operator==(const Backdrop&) const = default;
 };
 
-bool ShowsNoCharacter(uint8_t ch, const CellLook& look) {
-  return look.Blank || ch == 0x00 || ch == 0x20 || ch == 0xFF;
-}
+bool ShowsNoCharacter(uint8_t ch, const CellLook& look) { return look.Blank || ch == 0x00 || ch == 0x20 || ch == 0xFF; }
 
 Backdrop BackdropOf(const CellLook& look) {
   if (look.Blank) return {-1, false, false, false};

@@ -193,7 +193,8 @@ char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
       case '{': {
         // Digits, then one byte for the closing brace, whatever it is, as terminfo reads it.
         int value = 0;
-        while (p < s.size() && s[p] >= '0' && s[p] <= '9') value = Wrap(static_cast<unsigned>(value) * 10u + static_cast<unsigned>(s[p++] - '0'));
+        while (p < s.size() && s[p] >= '0' && s[p] <= '9')
+          value = Wrap(static_cast<unsigned>(value) * 10u + static_cast<unsigned>(s[p++] - '0'));
         m.Push(value);
         ++p;
         break;

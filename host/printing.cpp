@@ -1,21 +1,22 @@
 // The printer backends: the print spooler, a printer device, a file.
 #include "host/printing.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
 #include <spawn.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -173,8 +174,7 @@ class Spooler : public Printer {
     std::string answer;
     const char* const lpstat[] = {"lpstat", "-d", nullptr};
     if (ProgramAnswer(lpstat, answer, AnswerLimitMilliseconds) != 0) return printer_status::NotReady;
-    return answer.find("system default destination:") != std::string::npos ? printer_status::Ready
-                                                                            : printer_status::NotReady;
+    return answer.find("system default destination:") != std::string::npos ? printer_status::Ready : printer_status::NotReady;
   }
   bool Write(std::string_view bytes) override {
     job_.append(bytes);
@@ -266,8 +266,7 @@ uint8_t DeviceStatus(unsigned deviceMajor, int raw) {
   // The USB printer class's port status has paper empty, selected and not-error in bits 5, 4 and 3 and no
   // busy line; the parallel port's status register has error and acknowledge active low, which the BIOS inverts.
   constexpr unsigned UsbPrinterMajor = 180;
-  if (deviceMajor == UsbPrinterMajor)
-    return static_cast<uint8_t>(printer_status::NotBusy | (raw & 0x30) | ((raw & 0x08) ^ 0x08));
+  if (deviceMajor == UsbPrinterMajor) return static_cast<uint8_t>(printer_status::NotBusy | (raw & 0x30) | ((raw & 0x08) ^ 0x08));
   return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
 }
 

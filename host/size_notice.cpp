@@ -29,7 +29,8 @@ std::vector<std::string> Wrap(const std::string& text, int width, int maxLines) 
 
 std::vector<NoticeLine> SizeNotice(int width, int height) {
   if (width < 1 || height < 1) return {};
-  std::string size = std::to_string(width) + "_x_" + std::to_string(height), compact = std::to_string(width) + "x" + std::to_string(height);
+  std::string size = std::to_string(width) + "_x_" + std::to_string(height),
+              compact = std::to_string(width) + "x" + std::to_string(height);
   const std::string forms[] = {
       "Cordalune needs 80_x_24; this terminal is " + size + ". Please enlarge it. Ctrl+C_quits.",
       "needs 80_x_24, is " + size + ". Ctrl+C_quits.",
@@ -41,7 +42,8 @@ std::vector<NoticeLine> SizeNotice(int width, int height) {
     if (!(lines = Wrap(form, width, height)).empty()) break;
   // Narrower than the size itself: as much of it as the terminal holds, broken into its rows.
   if (lines.empty())
-    for (std::size_t at = 0; at < compact.size() && static_cast<int>(lines.size()) < height; at += static_cast<std::size_t>(width))
+    for (std::size_t at = 0; at < compact.size() && static_cast<int>(lines.size()) < height;
+         at += static_cast<std::size_t>(width))
       lines.push_back(compact.substr(at, static_cast<std::size_t>(width)));
   std::vector<NoticeLine> placed;
   int top = std::max(0, (height - static_cast<int>(lines.size())) / 2);

@@ -39,27 +39,27 @@ constexpr struct {
 } Strings[] = {
     {"cup", &TerminalDescription::CursorAddress},     {"cuf", &TerminalDescription::CursorRight},
     {"ech", &TerminalDescription::EraseCharacters},   {"clear", &TerminalDescription::ClearScreen},
-    {"ich1", &TerminalDescription::InsertCharacter},
-    {"sgr0", &TerminalDescription::ResetAttributes},  {"op", &TerminalDescription::OriginalColours},
-    {"bold", &TerminalDescription::Bold},             {"smul", &TerminalDescription::Underline},
-    {"rev", &TerminalDescription::Reverse},           {"blink", &TerminalDescription::Blink},
-    {"setaf", &TerminalDescription::Foreground},      {"setab", &TerminalDescription::Background},
-    {"civis", &TerminalDescription::HideCursor},      {"cnorm", &TerminalDescription::ShowCursor},
-    {"Ss", &TerminalDescription::CursorStyle},        {"enacs", &TerminalDescription::EnableAlternate},
-    {"smacs", &TerminalDescription::AlternateOn},     {"rmacs", &TerminalDescription::AlternateOff},
-    {"acsc", &TerminalDescription::AlternatePairs},   {"smcup", &TerminalDescription::EnterFullScreen},
-    {"rmcup", &TerminalDescription::LeaveFullScreen}, {"smkx", &TerminalDescription::KeypadOn},
-    {"rmkx", &TerminalDescription::KeypadOff},        {"Sync", &TerminalDescription::Synchronize},
+    {"ich1", &TerminalDescription::InsertCharacter},  {"sgr0", &TerminalDescription::ResetAttributes},
+    {"op", &TerminalDescription::OriginalColours},    {"bold", &TerminalDescription::Bold},
+    {"smul", &TerminalDescription::Underline},        {"rev", &TerminalDescription::Reverse},
+    {"blink", &TerminalDescription::Blink},           {"setaf", &TerminalDescription::Foreground},
+    {"setab", &TerminalDescription::Background},      {"civis", &TerminalDescription::HideCursor},
+    {"cnorm", &TerminalDescription::ShowCursor},      {"Ss", &TerminalDescription::CursorStyle},
+    {"enacs", &TerminalDescription::EnableAlternate}, {"smacs", &TerminalDescription::AlternateOn},
+    {"rmacs", &TerminalDescription::AlternateOff},    {"acsc", &TerminalDescription::AlternatePairs},
+    {"smcup", &TerminalDescription::EnterFullScreen}, {"rmcup", &TerminalDescription::LeaveFullScreen},
+    {"smkx", &TerminalDescription::KeypadOn},         {"rmkx", &TerminalDescription::KeypadOff},
+    {"Sync", &TerminalDescription::Synchronize},
 };
 
 }  // namespace
 
 const std::vector<std::string>& KeyCapabilityNames() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1", "kdch1",
-                                    "kbs",   "kent",  "kcbt",  "kind",  "kri",   "ka1",  "ka3", "kb2", "kc1",   "kc3",
-                                    "kfnd",  "kslt",  "ka2",   "kb1",   "kb3",   "kc2",  "kpADD", "kpSUB", "kpMUL",
-                                    "kpDIV", "kpDOT", "kpCMA", "kpZRO"};
+    std::vector<std::string> all = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1",
+                                    "kdch1", "kbs",   "kent",  "kcbt",  "kind",  "kri",  "ka1", "ka3", "kb2",
+                                    "kc1",   "kc3",   "kfnd",  "kslt",  "ka2",   "kb1",  "kb3", "kc2", "kpADD",
+                                    "kpSUB", "kpMUL", "kpDIV", "kpDOT", "kpCMA", "kpZRO"};
     for (int n = 1; n <= 12; ++n) all.push_back("kf" + std::to_string(n));
     // The grey keys with Shift (no digit), Alt (3) and Ctrl (5), where a type names its own forms.
     for (const char* stem : {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC", "kFND", "kSLT"})

@@ -11,11 +11,11 @@
 struct TerminalDescription {
   std::string Name;  // the terminal type, TERM
   // Placing the cursor and erasing.
-  std::string CursorAddress;  // cup: row, column from 0
-  std::string CursorRight;    // cuf: count
-  std::string EraseCharacters;  // ech: count, the cursor stays
-  std::string ClearScreen;      // clear: also homes the cursor
-  std::string InsertCharacter;  // ich1: a blank inserted at the cursor, the rest of the row moved right
+  std::string CursorAddress;     // cup: row, column from 0
+  std::string CursorRight;       // cuf: count
+  std::string EraseCharacters;   // ech: count, the cursor stays
+  std::string ClearScreen;       // clear: also homes the cursor
+  std::string InsertCharacter;   // ich1: a blank inserted at the cursor, the rest of the row moved right
   bool BackColourErase = false;  // bce: erasing fills with the current background
   bool AutoMargins = false;      // am: writing the last column wraps...
   bool LateWrap = false;         // xenl: ...only with the next character
@@ -29,9 +29,9 @@ struct TerminalDescription {
   std::string HideCursor, ShowCursor;  // civis, cnorm
   std::string CursorStyle;             // Ss: the DECSCUSR style
   // Line drawing through the alternate character set.
-  std::string EnableAlternate;         // enacs: designates the set that smacs switches to
+  std::string EnableAlternate;            // enacs: designates the set that smacs switches to
   std::string AlternateOn, AlternateOff;  // smacs, rmacs
-  std::string AlternatePairs;          // acsc: VT100 graphics characters and what shows them
+  std::string AlternatePairs;             // acsc: VT100 graphics characters and what shows them
   // The full screen and the keypad's own strings.
   std::string EnterFullScreen, LeaveFullScreen;  // smcup, rmcup
   std::string KeypadOn, KeypadOff;               // smkx, rmkx

@@ -119,10 +119,12 @@ void TerminalHost::Show() {
   view_ = ViewFor(*page_, looks_, width_, height_);
   if (reader_.SynchronizedOutputReported()) writer_.SetSynchronized(true);
   int styleBefore = writer_.CursorStyleSent();
-  std::string_view frame = view_.Fits ? writer_.Frame(*page_, view_, cursor_, width_, height_) : writer_.Notice(SizeNotice(width_, height_));
+  std::string_view frame =
+      view_.Fits ? writer_.Frame(*page_, view_, cursor_, width_, height_) : writer_.Notice(SizeNotice(width_, height_));
   if (frame.empty()) return;
   // Once the cursor's shape is changed, a crash gives the terminal its own back.
-  if (styleBefore != writer_.CursorStyleSent() && styleBefore < 0) terminal_signals::ArmCrashRestore(output_, saved_, writer_.LeaveText(false));
+  if (styleBefore != writer_.CursorStyleSent() && styleBefore < 0)
+    terminal_signals::ArmCrashRestore(output_, saved_, writer_.LeaveText(false));
   if (!Send(frame)) writer_.Invalidate();  // the terminal shows who knows what: all of it next time
 }
 
@@ -188,7 +190,8 @@ void TerminalHost::Read(KeyQueue& keys, bool untilKey) {
     KeyQueue& into = view_.Fits ? keys : discarded_;
     int held = reader_.Wait(escapeDelay_);
     int timeout = untilKey && keys.Empty() ? -1 : 0;
-    if (held >= 0) timeout = static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(heldSince_ + held) - static_cast<int64_t>(Now())));
+    if (held >= 0)
+      timeout = static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(heldSince_ + held) - static_cast<int64_t>(Now())));
     switch (Wait(true, timeout)) {
       case Woken::Input: {
         ssize_t count = ::read(input_, buffer, sizeof buffer);

@@ -149,17 +149,41 @@ bool KeyOfCapability(std::string_view name, PcKey& key) {
     std::string_view Name;
     PcKey Key;
   } Named[] = {
-      {"kcuu1", {0x48, true}}, {"kcud1", {0x50, true}}, {"kcub1", {0x4B, true}}, {"kcuf1", {0x4D, true}},
-      {"khome", {0x47, true}}, {"kend", {0x4F, true}},  {"kpp", {0x49, true}},   {"knp", {0x51, true}},
-      {"kich1", {0x52, true}}, {"kdch1", {0x53, true}}, {"kbs", {0x08, false}},  {"kent", {0x0D, false}},
-      {"kcbt", {0x0F, true}},  {"kind", {0x50, true}},  {"kri", {0x48, true}},   {"kb2", {}},
+      {"kcuu1", {0x48, true}},
+      {"kcud1", {0x50, true}},
+      {"kcub1", {0x4B, true}},
+      {"kcuf1", {0x4D, true}},
+      {"khome", {0x47, true}},
+      {"kend", {0x4F, true}},
+      {"kpp", {0x49, true}},
+      {"knp", {0x51, true}},
+      {"kich1", {0x52, true}},
+      {"kdch1", {0x53, true}},
+      {"kbs", {0x08, false}},
+      {"kent", {0x0D, false}},
+      {"kcbt", {0x0F, true}},
+      {"kind", {0x50, true}},
+      {"kri", {0x48, true}},
+      {"kb2", {}},
       // The keypad's corners, and its edges between them.
-      {"ka1", {0x47, true}},   {"ka3", {0x49, true}},   {"kc1", {0x4F, true}},   {"kc3", {0x51, true}},
-      {"ka2", {0x48, true}},   {"kb1", {0x4B, true}},   {"kb3", {0x4D, true}},   {"kc2", {0x50, true}},
+      {"ka1", {0x47, true}},
+      {"ka3", {0x49, true}},
+      {"kc1", {0x4F, true}},
+      {"kc3", {0x51, true}},
+      {"ka2", {0x48, true}},
+      {"kb1", {0x4B, true}},
+      {"kb3", {0x4D, true}},
+      {"kc2", {0x50, true}},
       // Find and Select, where the VT220's keypad has Home and End.
-      {"kfnd", {0x47, true}},  {"kslt", {0x4F, true}},
-      {"kpADD", {'+', false}}, {"kpSUB", {'-', false}}, {"kpMUL", {'*', false}}, {"kpDIV", {'/', false}},
-      {"kpDOT", {'.', false}}, {"kpCMA", {',', false}}, {"kpZRO", {'0', false}},
+      {"kfnd", {0x47, true}},
+      {"kslt", {0x4F, true}},
+      {"kpADD", {'+', false}},
+      {"kpSUB", {'-', false}},
+      {"kpMUL", {'*', false}},
+      {"kpDIV", {'/', false}},
+      {"kpDOT", {'.', false}},
+      {"kpCMA", {',', false}},
+      {"kpZRO", {'0', false}},
   };
   for (const auto& n : Named)
     if (n.Name == name) return key = n.Key, true;
@@ -174,7 +198,7 @@ bool KeyOfCapability(std::string_view name, PcKey& key) {
   constexpr struct {
     std::string_view Stem;
     Grey Key;
-  } Stems[] = {{"kUP", Up},   {"kDN", Down},    {"kLFT", Left},     {"kRIT", Right}, {"kHOM", Home}, {"kEND", End},
+  } Stems[] = {{"kUP", Up},      {"kDN", Down},      {"kLFT", Left},  {"kRIT", Right}, {"kHOM", Home}, {"kEND", End},
                {"kPRV", PageUp}, {"kNXT", PageDown}, {"kIC", Insert}, {"kDC", Delete}, {"kFND", Home}, {"kSLT", End}};
   for (const auto& s : Stems) {
     if (!name.starts_with(s.Stem)) continue;
@@ -196,7 +220,8 @@ KeyTable KeyTable::For(const std::vector<std::pair<std::string, std::string>>& c
 
 void KeyTable::Add(std::string_view sequence, PcKey key) {
   if (sequence.empty()) return;
-  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), sequence, [](const auto& e, std::string_view s) { return e.first < s; });
+  auto at =
+      std::lower_bound(sorted_.begin(), sorted_.end(), sequence, [](const auto& e, std::string_view s) { return e.first < s; });
   if (at != sorted_.end() && at->first == sequence) return;
   sorted_.insert(at, {std::string(sequence), key});
   starts_[static_cast<unsigned char>(sequence[0])] = true;

@@ -3,9 +3,7 @@
 
 #include "platform/pc.h"
 
-void ConsoleDriver::Start() {
-  TextAttribute = pc_.Page().AttrAt(WhereX(), WhereY()) & 0x7F;
-}
+void ConsoleDriver::Start() { TextAttribute = pc_.Page().AttrAt(WhereX(), WhereY()) & 0x7F; }
 
 void ConsoleDriver::GotoXY(int column, int row) {
   if (column < 1 || column > TextPage::Columns || row < 1 || row > TextPage::Rows) return;
@@ -24,17 +22,12 @@ void ConsoleDriver::WriteChar(uint8_t ch) {
   int column = WhereX();
   int row = WhereY();
   switch (ch) {
-    case 0x0D:
-      column = 1;
-      break;
-    case 0x0A:
-      ++row;
-      break;
+    case 0x0D: column = 1; break;
+    case 0x0A: ++row; break;
     case 0x08:
       if (column > 1) --column;
       break;
-    case 0x07:
-      break;
+    case 0x07: break;
     default:
       PutCell(column, row, ch);
       if (++column > TextPage::Columns) {

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-Pc::Pc(Host& host, const DisplayProfile& profile)
-    : host_(host), profile_(profile), console_(*this), files_(*this), heap_(*this) {
+Pc::Pc(Host& host, const DisplayProfile& profile) : host_(host), profile_(profile), console_(*this), files_(*this), heap_(*this) {
   CursorShape = profile_.Monochrome() ? 0x0B0C : 0x0607;
   page_.FillCells(0, ' ', 0x07, TextPage::Size / 2);
 }
@@ -13,9 +12,7 @@ Pc::Pc(Host& host, const DisplayProfile& profile)
 void Pc::Int10(Registers& r) {
   if (VideoCalls) VideoCalls->push_back(r);
   switch (r.ah()) {
-    case 0x01:
-      CursorShape = r.cx;
-      break;
+    case 0x01: CursorShape = r.cx; break;
     case 0x02:
       CursorRow0 = r.dh();
       CursorColumn0 = r.dl();
@@ -52,8 +49,7 @@ void Pc::Int10(Registers& r) {
         r.bx = 0x000C;  // 64-byte blocks needed for all states
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -78,15 +74,11 @@ void Pc::Int21(Registers& r) {
     case 0x01:
       if (!files_.SetDeviceInformation(r.bx, r.dx)) r.ax = dos_result::InvalidHandle;
       break;
-    default:
-      r.ax = dos_result::InvalidFunction;
-      break;
+    default: r.ax = dos_result::InvalidFunction; break;
   }
 }
 
-void Pc::Int28() {
-  Idle();
-}
+void Pc::Int28() { Idle(); }
 
 // The status port's bits move with every read, so a retrace wait always ends:
 // bit 0 (retrace) is set on two reads in five, bit 3 (vertical retrace) on one read in five hundred.

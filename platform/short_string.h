@@ -20,7 +20,9 @@ class ShortString {
   ShortString(std::string_view text) { Assign(text); }
   ShortString(const char* text) { Assign(text); }
   template <std::size_t M>
-  ShortString(const ShortString<M>& other) { Assign(other.View()); }
+  ShortString(const ShortString<M>& other) {
+    Assign(other.View());
+  }
 
   ShortString& operator=(std::string_view text) {
     Assign(text);

@@ -2,12 +2,13 @@
 // so a failure is reported for the line that failed and nothing is held back in a buffer.
 #include "platform/text_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/pc.h"
 #include "platform/write_all.h"
@@ -16,14 +17,11 @@ namespace {
 
 int ResultFor(int error) {
   switch (error) {
-    case ENOENT:
-      return dos_result::FileNotFound;
+    case ENOENT: return dos_result::FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return dos_result::PathNotFound;
-    default:
-      return dos_result::AccessDenied;
+    case ELOOP: return dos_result::PathNotFound;
+    default: return dos_result::AccessDenied;
   }
 }
 

@@ -85,9 +85,7 @@ class TextPage {
   uint8_t CharAt(int column, int row) const { return Read(Offset(column, row)); }
   uint8_t AttrAt(int column, int row) const { return Read(Offset(column, row) + 1); }
 
-  static std::size_t Offset(int column, int row) {
-    return static_cast<std::size_t>((row - 1) * Columns + (column - 1)) * 2;
-  }
+  static std::size_t Offset(int column, int row) { return static_cast<std::size_t>((row - 1) * Columns + (column - 1)) * 2; }
 
   const std::array<uint8_t, Size>& Bytes() const { return bytes_; }
 

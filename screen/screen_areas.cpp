@@ -1,9 +1,9 @@
 // Rectangles of the page saved and restored, single cells read, areas filled, and panels
 // that remember what they covered and where the cursor was. Saved cells are kept row after row,
 // character then attribute, exactly as in the page.
-#include "screen/text_screen.h"
-
 #include <new>
+
+#include "screen/text_screen.h"
 
 TextScreen::~TextScreen() {
   for (std::size_t i = 0; i < MaxPanels; ++i) {
@@ -104,7 +104,7 @@ void TextScreen::PushPanel(int16_t left, int16_t top, int16_t right, int16_t bot
   int16_t sLeft = shadowed ? static_cast<int16_t>(left - 1) : left;
   int16_t sBottom = shadowed ? static_cast<int16_t>(bottom + 1) : bottom;
   record->Cells = heap.Allocate(SavedSize(static_cast<uint8_t>(sLeft), static_cast<uint8_t>(top), static_cast<uint8_t>(right),
-                                            static_cast<uint8_t>(sBottom)));
+                                          static_cast<uint8_t>(sBottom)));
   SaveArea(static_cast<uint8_t>(sLeft), static_cast<uint8_t>(top), static_cast<uint8_t>(right), static_cast<uint8_t>(sBottom),
            record->Cells);
   record->Left = static_cast<uint8_t>(sLeft);
@@ -122,7 +122,8 @@ void TextScreen::OpenPanel(int16_t left, int16_t top, int16_t right, int16_t bot
   if (!shadowed) return;
   auto shade = [this](int column, int row) {
     uint8_t ch = ReadCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
-    PutColoured(static_cast<uint8_t>(column), static_cast<uint8_t>(row), ShadowFg, ShadowBg, std::string_view(reinterpret_cast<const char*>(&ch), 1));
+    PutColoured(static_cast<uint8_t>(column), static_cast<uint8_t>(row), ShadowFg, ShadowBg,
+                std::string_view(reinterpret_cast<const char*>(&ch), 1));
   };
   for (int row = top + 1; row <= bottom + 1; ++row) shade(left - 1, row);
   for (int column = left; column <= right - 1; ++column) shade(column, bottom + 1);

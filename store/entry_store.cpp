@@ -45,11 +45,8 @@ void EntryStore::LoadEntry(uint16_t n) {
       case 0x05:
       case 0x06:
       case 0x10:
-      case 0x11:
-        break;
-      case 0x09:
-        line.Append("        ");
-        break;
+      case 0x11: break;
+      case 0x09: line.Append("        "); break;
       default:
         if (b >= store_format::FirstCode && b <= store_format::LastCode) {
           const uint8_t* expansion = &data_.Expansions[(b - store_format::FirstCode) * store_format::ExpansionSize];

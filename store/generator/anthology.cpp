@@ -30,7 +30,8 @@ void CheckEntry(const std::string& file, const SourceEntry& entry, std::vector<s
   if (lines[0].find_first_not_of(' ') != std::string::npos && lines[0][lines[0].find_first_not_of(' ')] == '/')
     errors.push_back(Where(file, entry.Line) + "heading begins with '/', which the decoder drops");
   if (count > 1 && lines[1].empty()) errors.push_back(Where(file, entry.Line + 1) + "empty line right after the heading");
-  if (count > 1 && lines.back().empty()) errors.push_back(Where(file, entry.Line + count - 1) + "empty line at the end of an entry");
+  if (count > 1 && lines.back().empty())
+    errors.push_back(Where(file, entry.Line + count - 1) + "empty line at the end of an entry");
   for (int i = 1; i < count; ++i) {
     int length = static_cast<int>(lines[i].size());
     if (length > MaxBodyLength)
@@ -132,10 +133,12 @@ void CheckSharedWords(const std::vector<SourceCategory>& categories, std::vector
 
 const std::vector<CategoryRule>& AnthologyCategories() {
   static const std::vector<CategoryRule> rules = {
-      {"01-beauteous-love.txt", 48},        {"02-fantastic-love.txt", 50},     {"03-woman-the-goddess.txt", 27},
-      {"04-the-mystery-of-love.txt", 13},   {"05-erotic-love.txt", 13},        {"06-immortal-love.txt", 22},
-      {"07-the-pain-of-love.txt", 42},      {"08-the-contradictions-of-love.txt", 45},
-      {"09-loves-lies.txt", 12},            {"10-the-ending-of-love.txt", 30}, {"11-the-humour-of-love.txt", 10},
+      {"01-beauteous-love.txt", 48},     {"02-fantastic-love.txt", 50},
+      {"03-woman-the-goddess.txt", 27},  {"04-the-mystery-of-love.txt", 13},
+      {"05-erotic-love.txt", 13},        {"06-immortal-love.txt", 22},
+      {"07-the-pain-of-love.txt", 42},   {"08-the-contradictions-of-love.txt", 45},
+      {"09-loves-lies.txt", 12},         {"10-the-ending-of-love.txt", 30},
+      {"11-the-humour-of-love.txt", 10},
   };
   return rules;
 }
@@ -165,7 +168,10 @@ std::vector<SourceEntry> ParseCategory(const std::string& file, const std::strin
       std::ostringstream what;
       what << "byte " << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << static_cast<int>(c)
            << "h is not allowed (printable ASCII 20h-7Ch only";
-      what << (c == '\r' ? "; use LF line ends)" : c == '~' || c == '}' ? "; the store reserves ~ and })" : c == '\t' ? "; indent with blanks)" : ")");
+      what << (c == '\r'              ? "; use LF line ends)"
+               : c == '~' || c == '}' ? "; the store reserves ~ and })"
+               : c == '\t'            ? "; indent with blanks)"
+                                      : ")");
       errors.push_back(Where(file, number) + what.str());
       break;
     }
@@ -185,7 +191,8 @@ std::vector<SourceEntry> ParseCategory(const std::string& file, const std::strin
   return entries;
 }
 
-void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits, std::vector<std::string>& errors) {
+void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits,
+                    std::vector<std::string>& errors) {
   std::map<std::string, std::string> headings;
   int blankHeadings = 0;
   std::size_t total = 0;
@@ -198,7 +205,8 @@ void CheckAnthology(const std::vector<SourceCategory>& categories, const Antholo
       if (!added) errors.push_back(here + ": heading \"" + heading + "\" is already used at " + it->second);
       if (!entry.Lines[0].empty() && entry.Lines[0][0] == ' ') {
         if (++blankHeadings == 2)
-          errors.push_back(here + ": a second heading begins with blanks (the first is at " + firstBlankHeading + "); exactly one may");
+          errors.push_back(here + ": a second heading begins with blanks (the first is at " + firstBlankHeading +
+                           "); exactly one may");
         if (blankHeadings == 1) firstBlankHeading = here;
       }
       for (const auto& line : entry.Lines) total += line.size() + 1;
@@ -207,11 +215,12 @@ void CheckAnthology(const std::vector<SourceCategory>& categories, const Antholo
   CheckSharedWords(categories, errors);
   if (blankHeadings == 0) errors.push_back("anthology: no heading begins with blanks; exactly one must");
   if (total < limits.MinTotalBytes || total > limits.MaxTotalBytes)
-    errors.push_back("anthology: " + std::to_string(total) + " bytes of text; it must hold " + std::to_string(limits.MinTotalBytes) +
-                     " to " + std::to_string(limits.MaxTotalBytes));
+    errors.push_back("anthology: " + std::to_string(total) + " bytes of text; it must hold " +
+                     std::to_string(limits.MinTotalBytes) + " to " + std::to_string(limits.MaxTotalBytes));
 }
 
-std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits, std::vector<std::string>& errors) {
+std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits,
+                                          std::vector<std::string>& errors) {
   std::vector<SourceCategory> categories;
   for (const auto& rule : AnthologyCategories()) {
     SourceCategory category;

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct SourceEntry {
-  int Line = 0;                     // line of the heading in its file
-  std::vector<std::string> Lines;   // heading first, as written
+  int Line = 0;                    // line of the heading in its file
+  std::vector<std::string> Lines;  // heading first, as written
 };
 
 struct SourceCategory {
@@ -36,11 +36,13 @@ struct AnthologyLimits {
 std::vector<SourceEntry> ParseCategory(const std::string& file, const std::string& text, std::vector<std::string>& errors);
 
 // Reads the eleven files of dir and checks every rule, the anthology-wide ones included.
-std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits, std::vector<std::string>& errors);
+std::vector<SourceCategory> ReadAnthology(const std::string& dir, const AnthologyLimits& limits,
+                                          std::vector<std::string>& errors);
 
 // The checks that span files: headings unique, one heading with leading blanks, size, and no
 // run of six or more words shared by two entries.
-void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits, std::vector<std::string>& errors);
+void CheckAnthology(const std::vector<SourceCategory>& categories, const AnthologyLimits& limits,
+                    std::vector<std::string>& errors);
 
 // The heading as the decoder gives it: leading blanks and slashes dropped.
 std::string ShownHeading(const std::string& heading);

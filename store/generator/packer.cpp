@@ -100,7 +100,7 @@ class ChoiceModel {
     for (std::size_t r = 0; r < runStart_.size(); ++r) Reparse(static_cast<int>(r));
   }
 
-  std::vector<std::string> Candidates;  // numbered in the order they first occur
+  std::vector<std::string> Candidates;       // numbered in the order they first occur
   std::vector<std::pair<int, int>> Changed;  // the runs whose cost the last Set changed, and by how much
 
   bool Taken(int c) const { return taken_[c]; }
@@ -469,8 +469,7 @@ PackedVolume PackVolume(const std::vector<SourceCategory>& categories, const Exp
     index[at + 1] = static_cast<uint8_t>(value >> 8);
   };
   putWord(0, static_cast<uint16_t>(volume.Entries));
-  for (std::size_t i = 1; i <= store_format::MaxVolumeEntries; ++i)
-    putWord(2 * i, i <= offsets.size() ? offsets[i - 1] : 0x2020);
+  for (std::size_t i = 1; i <= store_format::MaxVolumeEntries; ++i) putWord(2 * i, i <= offsets.size() ? offsets[i - 1] : 0x2020);
   index[store_format::CategoryCountOffset] = static_cast<uint8_t>(categoryStarts.size());
   for (std::size_t j = 1; j <= store_format::MaxVolumeCategories; ++j)
     putWord(601 + 2 * j, j <= categoryStarts.size() ? categoryStarts[j - 1] : 0x2020);
@@ -482,7 +481,8 @@ bool FitsStore(const PackedVolume& volume) {
          volume.Categories <= static_cast<int>(store_format::MaxVolumeCategories);
 }
 
-std::array<uint8_t, store_format::ExpansionCount * store_format::ExpansionSize> ExpansionTableBytes(const ExpansionList& expansions) {
+std::array<uint8_t, store_format::ExpansionCount * store_format::ExpansionSize> ExpansionTableBytes(
+    const ExpansionList& expansions) {
   std::array<uint8_t, store_format::ExpansionCount * store_format::ExpansionSize> table{};
   for (std::size_t k = 0; k < expansions.size() && k < store_format::ExpansionCount; ++k) {
     uint8_t* entry = &table[k * store_format::ExpansionSize];

@@ -35,9 +35,9 @@ class LineEncoder {
 
 struct PackedVolume {
   std::array<uint8_t, store_format::IndexSlotSize> Index{};
-  std::vector<uint8_t> Text;  // through the final CR, then the zero padding
-  std::size_t RawSize = 0;    // the same layout with every line stored literally
-  std::size_t PackedSize = 0; // through the final CR
+  std::vector<uint8_t> Text;   // through the final CR, then the zero padding
+  std::size_t RawSize = 0;     // the same layout with every line stored literally
+  std::size_t PackedSize = 0;  // through the final CR
   int Entries = 0;
   int Categories = 0;
 };
@@ -48,7 +48,8 @@ PackedVolume PackVolume(const std::vector<SourceCategory>& categories, const Exp
 // Whether the index record can hold the volume: 16-bit offsets, 300 entries, 20 categories.
 bool FitsStore(const PackedVolume& volume);
 
-std::array<uint8_t, store_format::ExpansionCount * store_format::ExpansionSize> ExpansionTableBytes(const ExpansionList& expansions);
+std::array<uint8_t, store_format::ExpansionCount * store_format::ExpansionSize> ExpansionTableBytes(
+    const ExpansionList& expansions);
 
 // The generated C++ source that holds both volumes and the expansion table.
 std::string StoreSource(const PackedVolume& first, const PackedVolume& second, const ExpansionList& expansions);

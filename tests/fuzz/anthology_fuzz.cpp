@@ -34,8 +34,9 @@ void CheckRoundTrip(const std::vector<SourceCategory>& categories) {
   ExpansionList expansions = ChooseExpansions(lines);
   FUZZ_CHECK(expansions.size() <= store_format::ExpansionCount, "more expansions than the table holds");
   std::size_t split = std::min(categories.size(), FirstVolumeCategories);
-  PackedVolume volumes[2] = {PackVolume({categories.begin(), categories.begin() + static_cast<std::ptrdiff_t>(split)}, expansions),
-                             PackVolume({categories.begin() + static_cast<std::ptrdiff_t>(split), categories.end()}, expansions)};
+  PackedVolume volumes[2] = {
+      PackVolume({categories.begin(), categories.begin() + static_cast<std::ptrdiff_t>(split)}, expansions),
+      PackVolume({categories.begin() + static_cast<std::ptrdiff_t>(split), categories.end()}, expansions)};
   auto table = ExpansionTableBytes(expansions);
   StoreData data{{StoreVolume{volumes[0].Index, volumes[0].Text}, StoreVolume{volumes[1].Index, volumes[1].Text}}, table};
   EntryStore store(data);

@@ -12,8 +12,9 @@
 
 namespace {
 
-const char* const Options[] = {"-h", "-V", "-l", "-n", "-r", "-c", "--help", "--version", "--list", "--entry", "--entry=",
-                               "--random", "--category", "--category=", "--ent", "--", "-rc", "-n1", "-c11"};
+const char* const Options[] = {
+    "-h",       "-V",       "-l",         "-n",          "-r",    "-c", "--help", "--version", "--list", "--entry",
+    "--entry=", "--random", "--category", "--category=", "--ent", "--", "-rc",    "-n1",       "-c11"};
 
 command_line::Request Parse(std::vector<std::string> arguments) {
   std::vector<char*> argv;

@@ -17,8 +17,8 @@ namespace {
 KeyReader Make(bool utf8) {
   // Overlapping strings, one a single byte, one beginning with an 8-bit byte.
   static const std::vector<std::pair<std::string, std::string>> capabilities = {
-      {"kcuu1", "\033OA"}, {"kcud1", "\033[B"}, {"khome", "\033[1~"}, {"kbs", "\x7f"}, {"kf1", "\033OP"},
-      {"kcbt", "\x9bZ"},   {"kLFT5", "\033[1;5D"}, {"kpADD", "\033Ok"}, {"kpDOT", "\033O"}};
+      {"kcuu1", "\033OA"}, {"kcud1", "\033[B"},    {"khome", "\033[1~"}, {"kbs", "\x7f"},   {"kf1", "\033OP"},
+      {"kcbt", "\x9bZ"},   {"kLFT5", "\033[1;5D"}, {"kpADD", "\033Ok"},  {"kpDOT", "\033O"}};
   if (utf8) return KeyReader(KeyTable::For(capabilities));
   std::array<char32_t, 256> bytes{};
   for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char32_t>(b);
@@ -69,10 +69,14 @@ std::vector<char32_t> ReferenceUtf8(const std::string& bytes) {
 
 // The PC keys a character typed on its own gives.
 void AddExpected(char32_t ch, std::vector<uint8_t>& keys) {
-  if (ch == 0x7F) keys.push_back(0x08);
-  else if (ch == 0) keys.push_back(0), keys.push_back(0x03);
-  else if (ch < 0x20) keys.push_back(static_cast<uint8_t>(ch));
-  else if (int byte = code_page::ByteFor(ch); byte > 0) keys.push_back(static_cast<uint8_t>(byte));
+  if (ch == 0x7F)
+    keys.push_back(0x08);
+  else if (ch == 0)
+    keys.push_back(0), keys.push_back(0x03);
+  else if (ch < 0x20)
+    keys.push_back(static_cast<uint8_t>(ch));
+  else if (int byte = code_page::ByteFor(ch); byte > 0)
+    keys.push_back(static_cast<uint8_t>(byte));
 }
 
 }  // namespace

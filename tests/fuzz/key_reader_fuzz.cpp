@@ -23,17 +23,19 @@ PcKey Char(uint8_t c) { return {c, false}; }
 
 // The key strings of an xterm, a tmux, an rxvt and the Linux console, as terminfo names them.
 const std::vector<std::pair<std::string, std::string>> Capabilities = {
-    {"kcuu1", "\033OA"}, {"kcud1", "\033OB"}, {"kcub1", "\033OD"}, {"kcuf1", "\033OC"}, {"khome", "\033OH"}, {"kend", "\033OF"},
-    {"kpp", "\033[5~"},  {"knp", "\033[6~"},  {"kich1", "\033[2~"}, {"kdch1", "\033[3~"}, {"kbs", "\177"},    {"kent", "\033OM"},
-    {"kf1", "\033OP"},   {"kf5", "\033[15~"}, {"kf12", "\033[24~"}, {"kfnd", "\033[1~"},  {"kslt", "\033[4~"}, {"kDC5", "\033[3^"},
-    {"kFND", "\033[1$"}, {"kLFT5", "\033Od"}, {"kUP5", "\033Oa"},   {"kf2", "\033[[B"},   {"kcbt", "\033[Z"},  {"kb2", "\033OE"},
+    {"kcuu1", "\033OA"}, {"kcud1", "\033OB"}, {"kcub1", "\033OD"}, {"kcuf1", "\033OC"},  {"khome", "\033OH"},
+    {"kend", "\033OF"},  {"kpp", "\033[5~"},  {"knp", "\033[6~"},  {"kich1", "\033[2~"}, {"kdch1", "\033[3~"},
+    {"kbs", "\177"},     {"kent", "\033OM"},  {"kf1", "\033OP"},   {"kf5", "\033[15~"},  {"kf12", "\033[24~"},
+    {"kfnd", "\033[1~"}, {"kslt", "\033[4~"}, {"kDC5", "\033[3^"}, {"kFND", "\033[1$"},  {"kLFT5", "\033Od"},
+    {"kUP5", "\033Oa"},  {"kf2", "\033[[B"},  {"kcbt", "\033[Z"},  {"kb2", "\033OE"},
 };
 
 std::vector<Known> KnownKeys() {
   std::vector<Known> known;
   for (const auto& [name, value] : Capabilities) {
     PcKey key;
-    if (KeyOfCapability(name, key)) known.push_back({value, key.Value || key.Extended ? std::vector<PcKey>{key} : std::vector<PcKey>{}});
+    if (KeyOfCapability(name, key))
+      known.push_back({value, key.Value || key.Extended ? std::vector<PcKey>{key} : std::vector<PcKey>{}});
   }
   // The common sequences the grammar reads.
   known.push_back({"\033[1;5A", {Scan(0x8D)}});
@@ -47,9 +49,9 @@ std::vector<Known> KnownKeys() {
   known.push_back({"\033[H", {Scan(0x47)}});
   // Characters.
   for (uint8_t c : {'a', 'Z', '0', ' ', '~', '\r', '\t'}) known.push_back({std::string(1, static_cast<char>(c)), {Char(c)}});
-  known.push_back({"\xC3\xA9", {Char(0x82)}});        // é
-  known.push_back({"\xE2\x96\x91", {Char(0xB0)}});    // ░
-  known.push_back({"\xE2\x82\xAC", {}});              // € has no byte in the code page
+  known.push_back({"\xC3\xA9", {Char(0x82)}});      // é
+  known.push_back({"\xE2\x96\x91", {Char(0xB0)}});  // ░
+  known.push_back({"\xE2\x82\xAC", {}});            // € has no byte in the code page
   known.push_back({std::string(1, '\0'), {Scan(0x03)}});
   // Esc and Alt, each with the delay after it.
   known.push_back({"\033", {Char(0x1B)}, true});

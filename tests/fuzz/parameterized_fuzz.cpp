@@ -15,10 +15,10 @@ namespace {
 // Pieces both expansions read alike for any numbers. Division and remainder are left out: terminfo's library
 // divides without a guard against zero; so are the static variables, which it keeps from one call to the next,
 // and "%:+d", which it reads as no conversion at all where printf's rules make it a signed one.
-const char* const Pieces[] = {"%p1", "%p2", "%{0}", "%{1}", "%{7}", "%{42}", "%'A'", "%Pa", "%ga", "%Pb", "%gb",
-                              "%+",  "%-",  "%*",   "%&",   "%|",   "%^",    "%=",   "%>",  "%<",  "%A",  "%O",
-                              "%!",  "%~",  "%d",   "%2d",  "%02d", "%x",    "%X",   "%o",  "%:-3d", "% d",
-                              "%i",  "%%",  "\033[", ";",   "H",    "m",     "%?",   "%t",  "%e",  "%;"};
+const char* const Pieces[] = {"%p1", "%p2",   "%{0}", "%{1}", "%{7}", "%{42}", "%'A'", "%Pa", "%ga",   "%Pb", "%gb",
+                              "%+",  "%-",    "%*",   "%&",   "%|",   "%^",    "%=",   "%>",  "%<",    "%A",  "%O",
+                              "%!",  "%~",    "%d",   "%2d",  "%02d", "%x",    "%X",   "%o",  "%:-3d", "% d", "%i",
+                              "%%",  "\033[", ";",    "H",    "m",    "%?",    "%t",   "%e",  "%;"};
 
 }  // namespace
 
@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                        piece == "%:-3d" || piece == "% d" || piece == "%Pa" || piece == "%Pb" || piece == "%t"
                    ? 1
                : piece.size() == 2 && std::string("+-*&|^=><AO").find(piece[1]) != std::string::npos ? 2
-               : piece == "%!" || piece == "%~"                                                         ? 1
-                                                                                                        : 0;
+               : piece == "%!" || piece == "%~"                                                      ? 1
+                                                                                                     : 0;
     int pushes = piece.starts_with("%p") || piece.starts_with("%{") || piece.starts_with("%'") || piece.starts_with("%g") ? 1
-                 : pops == 2 || piece == "%!" || piece == "%~"                                                          ? 1
-                                                                                                                        : 0;
+                 : pops == 2 || piece == "%!" || piece == "%~"                                                            ? 1
+                                                                                                                          : 0;
     if (depth < pops) continue;
     depth += pushes - pops;
     capability += piece;

@@ -9,9 +9,8 @@
 // before every input; the printer is a recording port with a status the input picks.
 #include <dirent.h>
 #include <stdlib.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +34,8 @@ std::vector<uint8_t> ScanCodes() {
   for (int c = 0x3B; c <= 0x44; ++c) codes.push_back(static_cast<uint8_t>(c));
   for (int c = 0x54; c <= 0x71; ++c) codes.push_back(static_cast<uint8_t>(c));
   for (int c = 0x85; c <= 0x8C; ++c) codes.push_back(static_cast<uint8_t>(c));
-  for (int c : {0x48, 0x50, 0x4B, 0x4D, 0x47, 0x4F, 0x49, 0x51, 0x52, 0x53, 0x8D, 0x91, 0x73, 0x74, 0x77, 0x75, 0x84, 0x76, 0x92,
-                0x93, 0x98, 0xA0, 0x9B, 0x9D, 0x97, 0x9F, 0x99, 0xA1, 0xA2, 0xA3})
+  for (int c : {0x48, 0x50, 0x4B, 0x4D, 0x47, 0x4F, 0x49, 0x51, 0x52, 0x53, 0x8D, 0x91, 0x73, 0x74, 0x77,
+                0x75, 0x84, 0x76, 0x92, 0x93, 0x98, 0xA0, 0x9B, 0x9D, 0x97, 0x9F, 0x99, 0xA1, 0xA2, 0xA3})
     codes.push_back(static_cast<uint8_t>(c));
   for (int c = 0x10; c <= 0x19; ++c) codes.push_back(static_cast<uint8_t>(c));
   for (int c = 0x1E; c <= 0x26; ++c) codes.push_back(static_cast<uint8_t>(c));
@@ -87,7 +86,8 @@ void Script(FuzzBytes& in, TestHost& host) {
 // What printing or saving the entry in the store writes: two empty lines, then each line after eight blanks.
 std::string OutputText(const EntryStore& store) {
   std::string text = "\r\n\r\n";
-  for (int i = 1; i <= store.LineCount; ++i) text += "        " + std::string(store.EntryLines[static_cast<std::size_t>(i)].View()) + "\r\n";
+  for (int i = 1; i <= store.LineCount; ++i)
+    text += "        " + std::string(store.EntryLines[static_cast<std::size_t>(i)].View()) + "\r\n";
   return text;
 }
 
@@ -118,8 +118,8 @@ class CheckingHost : public TestHost {
     // Frames are not kept: a long run would hold thousands of pages.
     (void)page;
     LastCursor = cursor;
-    FUZZ_CHECK(!cursor.Visible || (cursor.Column >= 1 && cursor.Column <= TextPage::Columns && cursor.Row >= 1 &&
-                                    cursor.Row <= TextPage::Rows),
+    FUZZ_CHECK(!cursor.Visible ||
+                   (cursor.Column >= 1 && cursor.Column <= TextPage::Columns && cursor.Row >= 1 && cursor.Row <= TextPage::Rows),
                "the cursor is shown off the page");
   }
   void WaitForInput(KeyQueue& keys) override {

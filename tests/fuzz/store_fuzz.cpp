@@ -50,7 +50,8 @@ const std::vector<Lines>& Expected() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EntryStore store;
-  FUZZ_CHECK(store.VolumeEntryCount(1) + store.VolumeEntryCount(2) == Expected().size(), "the store holds another number of entries");
+  FUZZ_CHECK(store.VolumeEntryCount(1) + store.VolumeEntryCount(2) == Expected().size(),
+             "the store holds another number of entries");
   return 0;
 }
 

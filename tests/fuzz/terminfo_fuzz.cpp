@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   d.Colours = (flags >> 3) % 4 == 0 ? 0 : 8 << ((flags >> 3) % 4);
   d.Pairs = flags & 0x80 ? 256 : 64;
   std::string TerminalDescription::*fields[] = {
-      &TerminalDescription::CursorAddress, &TerminalDescription::CursorRight,   &TerminalDescription::EraseCharacters,
+      &TerminalDescription::CursorAddress, &TerminalDescription::CursorRight,     &TerminalDescription::EraseCharacters,
       &TerminalDescription::ClearScreen,   &TerminalDescription::ResetAttributes, &TerminalDescription::Foreground,
-      &TerminalDescription::Background,    &TerminalDescription::CursorStyle,   &TerminalDescription::Synchronize,
-      &TerminalDescription::AlternateOn,   &TerminalDescription::AlternateOff,  &TerminalDescription::AlternatePairs,
+      &TerminalDescription::Background,    &TerminalDescription::CursorStyle,     &TerminalDescription::Synchronize,
+      &TerminalDescription::AlternateOn,   &TerminalDescription::AlternateOff,    &TerminalDescription::AlternatePairs,
       &TerminalDescription::HideCursor,    &TerminalDescription::EnableAlternate, &TerminalDescription::Bold};
   const std::vector<std::string>& keyNames = KeyCapabilityNames();
   while (in.More()) {

@@ -53,8 +53,8 @@ TEST(EntryView, BarsNumberAndCategoryCaption) {
     std::string caption;
   };
   const Case cases[] = {
-      {1, "1   ", "Beauteous Love"},   {48, "48  ", "Beauteous Love"},
-      {49, "49  ", "Fantastic Love"}, {216, "216 ", "The Contradictions of Love"},
+      {1, "1   ", "Beauteous Love"},       {48, "48  ", "Beauteous Love"},
+      {49, "49  ", "Fantastic Love"},      {216, "216 ", "The Contradictions of Love"},
       {302, "302 ", "The Ending of Love"}, {303, "303 ", "The Humour of Love"},
       {312, "312 ", "The Humour of Love"},
   };
@@ -107,17 +107,28 @@ TEST(CommandLoop, PagingKeys) {
     bool redrawn;
   };
   const Case cases[] = {
-      {"Down", 7, key::Down, 8, true},         {"PgDn", 7, key::PgDn, 8, true},
-      {"Space", 7, key::Space, 8, true},       {"Up", 8, key::Up, 7, true},
-      {"PgUp", 8, key::PgUp, 7, true},         {"Up at the first", 1, key::Up, 1, false},
-      {"PgUp at the first", 1, key::PgUp, 1, false}, {"Down at the last", 312, key::Down, 312, false},
-      {"Space at the last", 312, key::Space, 312, false}, {"Home", 100, key::Home, 1, true},
-      {"Home at the first redraws", 1, key::Home, 1, true}, {"End", 5, key::End, 312, true},
-      {"End at the last redraws", 312, key::End, 312, true}, {"Ctrl+F10 acts as Home", 50, key::Ext(0x67), 1, true},
-      {"Alt+F1 acts as Up", 50, key::Ext(0x68), 49, true}, {"Alt+F2 acts as PgUp", 50, key::Ext(0x69), 49, true},
-      {"Alt+F8 acts as End", 50, key::Ext(0x6F), 312, true}, {"Alt+F9 acts as Down", 50, key::Ext(0x70), 51, true},
-      {"Alt+F10 acts as PgDn", 50, key::Ext(0x71), 51, true}, {"F1 does nothing", 50, key::Ext(0x3B), 50, false},
-      {"plain H is no Up", 50, key::Ch('H'), 50, false}, {"plain P is no Down", 50, key::Ch('p'), 50, false},
+      {"Down", 7, key::Down, 8, true},
+      {"PgDn", 7, key::PgDn, 8, true},
+      {"Space", 7, key::Space, 8, true},
+      {"Up", 8, key::Up, 7, true},
+      {"PgUp", 8, key::PgUp, 7, true},
+      {"Up at the first", 1, key::Up, 1, false},
+      {"PgUp at the first", 1, key::PgUp, 1, false},
+      {"Down at the last", 312, key::Down, 312, false},
+      {"Space at the last", 312, key::Space, 312, false},
+      {"Home", 100, key::Home, 1, true},
+      {"Home at the first redraws", 1, key::Home, 1, true},
+      {"End", 5, key::End, 312, true},
+      {"End at the last redraws", 312, key::End, 312, true},
+      {"Ctrl+F10 acts as Home", 50, key::Ext(0x67), 1, true},
+      {"Alt+F1 acts as Up", 50, key::Ext(0x68), 49, true},
+      {"Alt+F2 acts as PgUp", 50, key::Ext(0x69), 49, true},
+      {"Alt+F8 acts as End", 50, key::Ext(0x6F), 312, true},
+      {"Alt+F9 acts as Down", 50, key::Ext(0x70), 51, true},
+      {"Alt+F10 acts as PgDn", 50, key::Ext(0x71), 51, true},
+      {"F1 does nothing", 50, key::Ext(0x3B), 50, false},
+      {"plain H is no Up", 50, key::Ch('H'), 50, false},
+      {"plain P is no Down", 50, key::Ch('p'), 50, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,9 +195,14 @@ TEST(QuitConfirmation, AnswersIncludingExtendedKeysWithTheSameValue) {
     bool quits;
   };
   const Case cases[] = {
-      {"Enter", key::Enter, true},        {"y", key::Ch('y'), true},          {"Y", key::Ch('Y'), true},
-      {"Shift+F6 (59h)", key::Ext(0x59), true}, {"Alt+2 (79h)", key::Ext(0x79), true}, {"n", key::Ch('n'), false},
-      {"Esc", key::Esc, false},           {"Alt+F7 (6Eh)", key::Ext(0x6E), false},
+      {"Enter", key::Enter, true},
+      {"y", key::Ch('y'), true},
+      {"Y", key::Ch('Y'), true},
+      {"Shift+F6 (59h)", key::Ext(0x59), true},
+      {"Alt+2 (79h)", key::Ext(0x79), true},
+      {"n", key::Ch('n'), false},
+      {"Esc", key::Esc, false},
+      {"Alt+F7 (6Eh)", key::Ext(0x6E), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,9 +267,15 @@ TEST(CategoryMenu, KeysMoveTheBarAndPickACategory) {
       {"End then Home", {key::End, key::Home, key::Home, key::Enter}, 1, 1},
       {"Esc keeps the entry", {key::Down, key::Down, key::Esc}, 3, 1},
       {"plain H, P, G and O do nothing", {key::Ch('H'), key::Ch('P'), key::Ch('G'), key::Ch('O'), key::Enter}, 1, 1},
-      {"Alt+F9 acts as Down, Ctrl+F10 as Home", {key::Ext(0x70), key::Ext(0x70), key::Ext(0x67), key::Ext(0x70), key::Enter}, 2, 49},
+      {"Alt+F9 acts as Down, Ctrl+F10 as Home",
+       {key::Ext(0x70), key::Ext(0x70), key::Ext(0x67), key::Ext(0x70), key::Enter},
+       2,
+       49},
       {"Alt+F8 acts as End, Alt+F1 as Up", {key::Ext(0x6F), key::Ext(0x68), key::Enter}, 10, 273},
-      {"extended keys never leave, not even those whose codes read as Q", {key::Ext(0x3B), key::PgDn, key::Ext(0x71), key::Ch('x'), key::Down, key::Enter}, 2, 49},
+      {"extended keys never leave, not even those whose codes read as Q",
+       {key::Ext(0x3B), key::PgDn, key::Ext(0x71), key::Ch('x'), key::Down, key::Enter},
+       2,
+       49},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -348,10 +370,10 @@ namespace {
 // On the CGA every access to the page waits for the retrace and goes another way through the cell writing;
 // what the program shows must not differ: the same keys, the same screen at every wait for a key.
 TEST(Displays, TheCgaShowsWhatTheVgaShows) {
-  const std::vector<Key> keys = {key::Down, key::Down, key::Enter, key::PgDn, key::Ch('i'), key::Ch('x'), key::Ch('m'),
-                                 key::End,  key::Enter, key::Ch('g'), key::Ch('7'), key::Enter, key::Ch('f'), key::Ch('t'),
-                                 key::Ch('h'), key::Ch('e'), key::Enter, key::Ch('g'), key::Ch('t'), key::Esc, key::End,
-                                 key::Up,   key::Esc};
+  const std::vector<Key> keys = {key::Down,    key::Down,    key::Enter,   key::PgDn,    key::Ch('i'), key::Ch('x'),
+                                 key::Ch('m'), key::End,     key::Enter,   key::Ch('g'), key::Ch('7'), key::Enter,
+                                 key::Ch('f'), key::Ch('t'), key::Ch('h'), key::Ch('e'), key::Enter,   key::Ch('g'),
+                                 key::Ch('t'), key::Esc,     key::End,     key::Up,      key::Esc};
   std::vector<TestHost::Shot> shown[2];
   int n = 0;
   for (const DisplayProfile& profile : {profiles::Vga(), profiles::Cga()}) {

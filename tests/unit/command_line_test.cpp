@@ -1,5 +1,7 @@
 // The command line: options read with getopt_long, and the plain text it prints, held against what the
 // reader itself shows on the test host (go-to conversion, entry view, category names).
+#include "cli/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
 #include "cli/plain_text.h"
 #include "generated/version.h"
 #include "test_host.h"
@@ -321,8 +322,8 @@ TEST(PlainText, VersionInTheGnuForm) {
 TEST(PlainText, HelpNamesTheRangesAndSettingsInEightyColumns) {
   EntryStore store;
   std::string help = plain_text::HelpText(store);
-  for (const char* part : {"Usage: cordalune", "--entry=N", "(1..312,", "(1..11,", "CORDALUNE_DISPLAY", "NO_COLOR",
-                           "CORDALUNE_LPT1"})
+  for (const char* part :
+       {"Usage: cordalune", "--entry=N", "(1..312,", "(1..11,", "CORDALUNE_DISPLAY", "NO_COLOR", "CORDALUNE_LPT1"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
   ExpectFits80Columns(SplitLines(help));
 }
@@ -342,12 +343,14 @@ TEST(CommandLine, QuotesArgumentsAsAShellReadsThemBack) {
       {std::string("\0x", 2), "''$'\\000''x'"},
       {"\x7f", "''$'\\177'"},
       {"caf\xc3\xa9 \xe2\x99\xa5 \xf0\x9f\x92\x8c", "'caf\xc3\xa9 \xe2\x99\xa5 \xf0\x9f\x92\x8c'"},  // UTF-8 stays
-      {"\xc2\x9b" "2J", "''$'\\302\\233''2J'"},                           // a C1 control, CSI
-      {"\xff\xfe", "''$'\\377\\376'"},                                   // no UTF-8
-      {"\xc3", "''$'\\303'"},                                             // cut short
-      {"\xc0\xaf", "''$'\\300\\257'"},                                   // overlong
-      {"\xed\xa0\x80", "''$'\\355\\240\\200'"},                         // a surrogate
-      {"\xf4\x90\x80\x80", "''$'\\364\\220\\200\\200'"},                 // past U+10FFFF
+      {"\xc2\x9b"
+       "2J",
+       "''$'\\302\\233''2J'"},                            // a C1 control, CSI
+      {"\xff\xfe", "''$'\\377\\376'"},                    // no UTF-8
+      {"\xc3", "''$'\\303'"},                             // cut short
+      {"\xc0\xaf", "''$'\\300\\257'"},                    // overlong
+      {"\xed\xa0\x80", "''$'\\355\\240\\200'"},           // a surrogate
+      {"\xf4\x90\x80\x80", "''$'\\364\\220\\200\\200'"},  // past U+10FFFF
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -100,8 +100,8 @@ TEST(PageView, ThePageStandsCentredWhereItFits) {
     bool Fits;
     int Top, Left;
   } cases[] = {
-      {80, 25, true, 0, 0}, {81, 26, true, 0, 0}, {100, 30, true, 2, 10}, {200, 60, true, 17, 60},
-      {79, 25, false, 0, 0}, {80, 23, false, 0, 0}, {79, 24, false, 0, 0}, {1, 1, false, 0, 0},
+      {80, 25, true, 0, 0},  {81, 26, true, 0, 0},  {100, 30, true, 2, 10}, {200, 60, true, 17, 60},
+      {79, 25, false, 0, 0}, {80, 23, false, 0, 0}, {79, 24, false, 0, 0},  {1, 1, false, 0, 0},
   };
   TextPage page = BarsPage();
   LookTable looks = LooksFor(ColourKind::Sixteen, false);
@@ -139,7 +139,8 @@ TEST(PageView, On24RowsOneBlankRowIsLeftOut) {
        [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x07); }, -1},
       {"text on 24, blank text on 2", ColourKind::Sixteen, false,
        [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x11); }, -1},
-      {"blank 8-colour grey beside black: one black", ColourKind::Eight, false, [](TextPage& p) { Fill(p, 24, 1, 1, ' ', 0x00); }, 24},
+      {"blank 8-colour grey beside black: one black", ColourKind::Eight, false, [](TextPage& p) { Fill(p, 24, 1, 1, ' ', 0x00); },
+       24},
       {"monochrome: hidden text", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 1, 80, 'x', 0x00); }, 24},
       {"monochrome: hidden text beside grey", ColourKind::Sixteen, true,
        [](TextPage& p) { Fill(p, 24, 1, 40, 'x', 0x08), Fill(p, 24, 41, 80, ' ', 0x17); }, 24},
@@ -199,11 +200,11 @@ TEST(PageView, TheCursorShowsOnlyOnItsCellOfAShownRow) {
     bool Visible, Shown;
     int TerminalRow, TerminalColumn;
   } cases[] = {
-      {&centred, 1, 1, true, true, 2, 10}, {&centred, 80, 25, true, true, 26, 89}, {&centred, 14, 25, true, true, 26, 23},
-      {&centred, 14, 25, false, false, 0, 0}, {&centred, 0, 5, true, false, 0, 0}, {&centred, 81, 5, true, false, 0, 0},
-      {&centred, 5, 0, true, false, 0, 0}, {&centred, 5, 26, true, false, 0, 0},
-      {&short24, 14, 25, true, true, 23, 13}, {&short24, 14, 24, true, false, 0, 0}, {&short24, 14, 23, true, true, 22, 13},
-      {&short2, 14, 2, true, false, 0, 0}, {&short2, 14, 3, true, true, 1, 13}, {&short2, 14, 1, true, true, 0, 13},
+      {&centred, 1, 1, true, true, 2, 10},    {&centred, 80, 25, true, true, 26, 89}, {&centred, 14, 25, true, true, 26, 23},
+      {&centred, 14, 25, false, false, 0, 0}, {&centred, 0, 5, true, false, 0, 0},    {&centred, 81, 5, true, false, 0, 0},
+      {&centred, 5, 0, true, false, 0, 0},    {&centred, 5, 26, true, false, 0, 0},   {&short24, 14, 25, true, true, 23, 13},
+      {&short24, 14, 24, true, false, 0, 0},  {&short24, 14, 23, true, true, 22, 13}, {&short2, 14, 2, true, false, 0, 0},
+      {&short2, 14, 3, true, true, 1, 13},    {&short2, 14, 1, true, true, 0, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Column) + "," + std::to_string(c.Row) + " omitting " + std::to_string(c.View->Omitted));

@@ -15,8 +15,11 @@ TEST(KeyReader, CharactersAndScanCodesShareValuesButNotTheFlag) {
     uint8_t value;
     bool extended;
   };
-  const Case cases[] = {{key::Home, 0x47, true}, {key::Ch('G'), 0x47, false}, {key::Ext(0x52), 0x52, true},
-                        {key::Ch('R'), 0x52, false}, {key::Esc, 0x1B, false}};
+  const Case cases[] = {{key::Home, 0x47, true},
+                        {key::Ch('G'), 0x47, false},
+                        {key::Ext(0x52), 0x52, true},
+                        {key::Ch('R'), 0x52, false},
+                        {key::Esc, 0x1B, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     m.host.Type({c.typed});

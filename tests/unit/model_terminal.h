@@ -64,15 +64,24 @@ struct ModelTerminal {
 
   void Sgr(const std::string& parameters) {
     int n = parameters.empty() ? 0 : std::stoi(parameters);
-    if (n == 0) Pen = CellLook{}, Alternate = false;
-    else if (n == 1) Pen.Bold = true;
-    else if (n == 4) Pen.Underline = true;
-    else if (n == 5) Pen.Blink = true;
-    else if (n == 7) Pen.Reverse = true;
-    else if (n >= 30 && n <= 37) Pen.Foreground = n - 30;
-    else if (n >= 90 && n <= 97) Pen.Foreground = n - 82;
-    else if (n >= 40 && n <= 47) Pen.Background = n - 40;
-    else Fail("SGR " + std::to_string(n));
+    if (n == 0)
+      Pen = CellLook{}, Alternate = false;
+    else if (n == 1)
+      Pen.Bold = true;
+    else if (n == 4)
+      Pen.Underline = true;
+    else if (n == 5)
+      Pen.Blink = true;
+    else if (n == 7)
+      Pen.Reverse = true;
+    else if (n >= 30 && n <= 37)
+      Pen.Foreground = n - 30;
+    else if (n >= 90 && n <= 97)
+      Pen.Foreground = n - 82;
+    else if (n >= 40 && n <= 47)
+      Pen.Background = n - 40;
+    else
+      Fail("SGR " + std::to_string(n));
   }
 
   void Feed(const std::string& bytes) {
@@ -86,7 +95,8 @@ struct ModelTerminal {
         std::string body = bytes.substr(i + 2, end - i - 2);
         char final = bytes[end];
         i = end + 1;
-        if (final == 'H' && body.empty()) Row = Column = 0;
+        if (final == 'H' && body.empty())
+          Row = Column = 0;
         else if (final == 'H') {
           std::size_t semi = body.find(';');
           Row = std::stoi(body.substr(0, semi)) - 1;
@@ -105,14 +115,22 @@ struct ModelTerminal {
         } else if (final == 'J' && body == "2") {
           if (!(Pen == CellLook{})) return Fail("cleared in colour");
           for (Cell& cell : Cells) cell = Cell{};
-        } else if (final == 'm') Sgr(body);
-        else if (final == 'l' && body == "?25") CursorVisible = false;
-        else if (final == 'h' && body == "?25") CursorVisible = true;
-        else if (final == 'h' && body == "?2026") InSync = true;
-        else if (final == 'l' && body == "?2026") InSync = false;
-        else if (final == 'q') CursorStyle = std::stoi(body);
-        else if (final == 'p' && body == "?2026$") continue;  // the question whether it has synchronized output
-        else Fail("sequence " + body + final);
+        } else if (final == 'm')
+          Sgr(body);
+        else if (final == 'l' && body == "?25")
+          CursorVisible = false;
+        else if (final == 'h' && body == "?25")
+          CursorVisible = true;
+        else if (final == 'h' && body == "?2026")
+          InSync = true;
+        else if (final == 'l' && body == "?2026")
+          InSync = false;
+        else if (final == 'q')
+          CursorStyle = std::stoi(body);
+        else if (final == 'p' && body == "?2026$")
+          continue;  // the question whether it has synchronized output
+        else
+          Fail("sequence " + body + final);
         continue;
       }
       if (c == 016 || c == 017) {
@@ -144,8 +162,8 @@ inline std::string Shown(const ModelTerminal::Cell& cell) {
 }
 
 // What the terminal should show of the page in that view.
-inline std::vector<std::string> Expected(const TextPage& page, const PageView& view, const LookTable& looks, const GlyphTable& glyphs,
-                                  int width, int height) {
+inline std::vector<std::string> Expected(const TextPage& page, const PageView& view, const LookTable& looks,
+                                         const GlyphTable& glyphs, int width, int height) {
   std::vector<std::string> cells(static_cast<std::size_t>(width * height), Shown(ModelTerminal::Cell{}));
   for (int row = 1; row <= TextPage::Rows; ++row) {
     int terminalRow = view.TerminalRow(row);

@@ -1,8 +1,7 @@
 // Our PC: the page drops writes outside it, the profiles answer the BIOS questions as the
 // adapters would, the status port's retrace bits move, the heap keeps its budget.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,8 +38,15 @@ TEST(TextPage, ARunWritesWhatItsBytesWouldWriteOneByOne) {
     std::size_t offset;
     std::string values;
   };
-  const Case cases[] = {{0, "AB"}, {3990, "abcde"}, {3993, "xyz"}, {3994, "pqr"}, {3996, "pq"}, {4000, "z"},
-                        {static_cast<std::size_t>(-4), "klmn"}, {100, ""}, {160, "a row of cells, four at a time"}};
+  const Case cases[] = {{0, "AB"},
+                        {3990, "abcde"},
+                        {3993, "xyz"},
+                        {3994, "pqr"},
+                        {3996, "pq"},
+                        {4000, "z"},
+                        {static_cast<std::size_t>(-4), "klmn"},
+                        {100, ""},
+                        {160, "a row of cells, four at a time"}};
   enum Run { Cells, FilledCells, EveryOther, Fill };
   for (const Case& c : cases) {
     for (Run kind : {Cells, FilledCells, EveryOther, Fill}) {
@@ -77,8 +83,8 @@ TEST(Pc, ProfilesAnswerTheVideoQuestions) {
     bool stateSize, addressing, egaInfo, combination;
   };
   const Case cases[] = {
-      {profiles::Vga(), 3, true, true, true, true},    {profiles::Ega(), 3, false, false, true, false},
-      {profiles::Mcga(), 3, false, true, false, true}, {profiles::Cga(), 3, false, false, false, false},
+      {profiles::Vga(), 3, true, true, true, true},      {profiles::Ega(), 3, false, false, true, false},
+      {profiles::Mcga(), 3, false, true, false, true},   {profiles::Cga(), 3, false, false, false, false},
       {profiles::Mono(), 7, false, false, false, false},
   };
   for (const auto& c : cases) {
@@ -133,8 +139,8 @@ TEST(Settings, DisplayFromTheSettingNoColorAndTheTerminal) {
     std::optional<DisplayProfile> got = DisplayFromSetting(c.display, c.noColor, c.colours, problem);
     if (!c.profile) {
       EXPECT_FALSE(got);
-      EXPECT_EQ(problem, std::string("CORDALUNE_DISPLAY=") + c.display +
-                             " is not a display profile; use vga, ega, mcga, cga or mono");
+      EXPECT_EQ(problem,
+                std::string("CORDALUNE_DISPLAY=") + c.display + " is not a display profile; use vga, ega, mcga, cga or mono");
       continue;
     }
     ASSERT_TRUE(got);
@@ -200,7 +206,7 @@ TEST(PcDeathTest, HeapRefusesAFreeThatMatchesNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {
     const char* What;
-    int Given;       // which block is given back: 0 the one allocated, 1 one never allocated
+    int Given;  // which block is given back: 0 the one allocated, 1 one never allocated
     std::size_t Size;
     bool Twice;
   } cases[] = {

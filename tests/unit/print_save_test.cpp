@@ -1,22 +1,22 @@
 // The P and T commands: the printer status test, the bytes sent, and saving to real files
 // in a fresh temporary directory that is the working directory, so typed names stay short.
 // Columns and rows are 1-based.
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
+#include <gtest/gtest.h>
 #include <pwd.h>
-#include <sstream>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "host/printing.h"
@@ -155,10 +155,8 @@ TEST_F(PrinterPort, FileBackendReceivesTheSameBytes) {
 TEST_F(PrinterPort, UnusableSettingsAreNotReady) {
   WriteFile("plain.txt", "");
   const std::pair<std::string, uint8_t> cases[] = {
-      {"file:out.prn", printer_status::Ready},
-      {"file:missing/out.prn", printer_status::NotReady},
-      {"file:", printer_status::NotReady},
-      {"plain.txt", printer_status::NotReady},  // not a character device
+      {"file:out.prn", printer_status::Ready},      {"file:missing/out.prn", printer_status::NotReady},
+      {"file:", printer_status::NotReady},          {"plain.txt", printer_status::NotReady},  // not a character device
       {"missing-device", printer_status::NotReady},
   };
   for (const auto& [setting, status] : cases) {
@@ -326,8 +324,9 @@ TEST_F(PrinterPort, SpoolerGivesEachJobToLpOnItsStandardInput) {
 // A slow lp, or one deaf to INT, TERM and HUP, is still running when the job has been handed over.
 TEST_F(PrinterPort, SpoolerDoesNotWaitForLp) {
   fs::create_directory("bin");
-  Script("bin/lp", "trap '' INT TERM HUP\ncat > job.tmp && mv job.tmp job\necho $$ > lp.pid.tmp && mv lp.pid.tmp lp.pid\n"
-                   "exec sleep 30\n");
+  Script("bin/lp",
+         "trap '' INT TERM HUP\ncat > job.tmp && mv job.tmp job\necho $$ > lp.pid.tmp && mv lp.pid.tmp lp.pid\n"
+         "exec sleep 30\n");
   Environment env;
   env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
   auto port = PrinterFor("");
@@ -404,26 +403,33 @@ TEST_F(SaveCommand, NewAppendedKeptOrRefused) {
   auto none = [] {};
   const Case cases[] = {
       {"new file", none, "", Typed("entry.txt", {key::Enter}), "entry.txt", false, "", Block, "entry.txt", 1},
-      {"Y appends", existing(Block), "", Typed("entry.txt", {key::Enter, key::Ch('Y')}), "entry.txt", true, "",
-       Block + Block, "entry.txt", 1},
-      {"y appends", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('y')}), "entry.txt", true, "",
-       old + Block, "entry.txt", 1},
-      {"Enter at the offered name and the question appends", existing(Block), "entry.txt", {key::Enter, key::Enter},
-       "entry.txt", true, "", Block + Block, "entry.txt", 1},
+      {"Y appends", existing(Block), "", Typed("entry.txt", {key::Enter, key::Ch('Y')}), "entry.txt", true, "", Block + Block,
+       "entry.txt", 1},
+      {"y appends", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('y')}), "entry.txt", true, "", old + Block,
+       "entry.txt", 1},
+      {"Enter at the offered name and the question appends",
+       existing(Block),
+       "entry.txt",
+       {key::Enter, key::Enter},
+       "entry.txt",
+       true,
+       "",
+       Block + Block,
+       "entry.txt",
+       1},
       {"other keys and extended Y and N are ignored", existing(old), "",
-       Typed("entry.txt", {key::Enter, key::Ch('x'), key::Ext(0x4E), key::Ext(0x59), key::Space, key::Ch('Y')}),
-       "entry.txt", true, "", old + Block, "entry.txt", 1},
-      {"N keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('N')}), "entry.txt", true, "",
-       old, "entry.txt", 1},
-      {"n keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('n')}), "entry.txt", true, "",
-       old, "entry.txt", 1},
-      {"Esc keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Esc}), "entry.txt", true, "",
-       old, "entry.txt", 1},
+       Typed("entry.txt", {key::Enter, key::Ch('x'), key::Ext(0x4E), key::Ext(0x59), key::Space, key::Ch('Y')}), "entry.txt",
+       true, "", old + Block, "entry.txt", 1},
+      {"N keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('N')}), "entry.txt", true, "", old,
+       "entry.txt", 1},
+      {"n keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Ch('n')}), "entry.txt", true, "", old,
+       "entry.txt", 1},
+      {"Esc keeps the file", existing(old), "", Typed("entry.txt", {key::Enter, key::Esc}), "entry.txt", true, "", old,
+       "entry.txt", 1},
       {"end-of-file mark and what follows it are cut", existing(old + "\x1A" + "junk"), "",
        Typed("entry.txt", {key::Enter, key::Ch('y')}), "entry.txt", true, "", old + Block, "entry.txt", 1},
       {"a directory exists but takes no lines", [] { fs::create_directory("adir"); }, "",
-       Typed("adir", {key::Enter, key::Ch('y'), key::Esc}), "adir/entry.txt", true, "File write error",
-       std::nullopt, "adir", 1},
+       Typed("adir", {key::Enter, key::Ch('y'), key::Esc}), "adir/entry.txt", true, "File write error", std::nullopt, "adir", 1},
       {"missing directory", none, "", Typed("nodir/x.txt", {key::Enter, key::Esc}), "nodir/x.txt", false,
        "Cannot create nodir/x.txt", std::nullopt, "nodir/x.txt", 0},
       {"a file where a directory should be", existing(old), "", Typed("entry.txt/x.txt", {key::Enter, key::Esc}), "entry.txt",
@@ -433,17 +439,14 @@ TEST_F(SaveCommand, NewAppendedKeptOrRefused) {
       // What a FIFO without a reader took would be lost: nothing is written, and the failure says so.
       {"a FIFO without a reader", [] { ASSERT_EQ(::mkfifo("pipe", 0600), 0); }, "",
        Typed("pipe", {key::Enter, key::Ch('y'), key::Esc}), "", true, "File write error", std::nullopt, "pipe", 1},
-      {"full device", none, "", Typed("/dev/full", {key::Enter, key::Enter, key::Esc}), "", true,
-       "File write error", std::nullopt, "/dev/full", 0},
-      {"blanks belong to the name", none, "", Typed(" my entry ", {key::Enter}), " my entry ", false, "", Block,
-       " my entry ", 1},
+      {"full device", none, "", Typed("/dev/full", {key::Enter, key::Enter, key::Esc}), "", true, "File write error",
+       std::nullopt, "/dev/full", 0},
+      {"blanks belong to the name", none, "", Typed(" my entry ", {key::Enter}), " my entry ", false, "", Block, " my entry ", 1},
       {"Up leaves the field like Enter", none, "", Typed("up.txt", {key::Up}), "up.txt", false, "", Block, "up.txt", 1},
-      {"Down leaves the field like Enter", none, "", Typed("down.txt", {key::Down}), "down.txt", false, "", Block,
-       "down.txt", 1},
-      {"empty name touches no file", none, "", {key::Enter, key::Esc}, "", false, "Cannot create ", std::nullopt,
-       "", 0},
-      {"Esc at the name keeps the old name", none, "entry.txt", Typed("other.txt", {key::Esc}), "other.txt", false,
-       "", std::nullopt, "entry.txt", 0},
+      {"Down leaves the field like Enter", none, "", Typed("down.txt", {key::Down}), "down.txt", false, "", Block, "down.txt", 1},
+      {"empty name touches no file", none, "", {key::Enter, key::Esc}, "", false, "Cannot create ", std::nullopt, "", 0},
+      {"Esc at the name keeps the old name", none, "entry.txt", Typed("other.txt", {key::Esc}), "other.txt", false, "",
+       std::nullopt, "entry.txt", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -525,7 +528,12 @@ TEST_F(SaveCommand, AppendingCutsAtTheFirstEndOfFileMarkInTheLast128Bytes) {
       {"a mark 129 bytes from the end stays", body.substr(0, 71) + "\x1A" + std::string(128, 'y'),
        body.substr(0, 71) + "\x1A" + std::string(128, 'y')},
       {"a mark 128 bytes from the end cuts", body.substr(0, 72) + "\x1A" + std::string(127, 'y'), body.substr(0, 72)},
-      {"the first of two marks cuts", body + "\x1A" "a" "\x1A" "b", body},
+      {"the first of two marks cuts",
+       body + "\x1A"
+              "a"
+              "\x1A"
+              "b",
+       body},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -576,8 +584,8 @@ TEST_F(SaveCommand, CreatingNeverCutsAFileThatAppearedMeanwhile) {
 TEST_F(SaveCommand, ReadOnlyFileIsAskedAboutThenRefused) {
   WriteFile("ro.txt", "old text\r\n");
   fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   constexpr int CannotDropRoot = 100;
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -604,8 +612,8 @@ TEST_F(SaveCommand, ReadOnlyFileIsAskedAboutThenRefused) {
 // DOS: the "file" is there, so the question comes, and Y sends the entry to the port. Other names are files.
 TEST_F(SaveCommand, DosPrinterNamesReachThePrinterPort) {
   const std::pair<const char*, bool> names[] = {
-      {"PRN", true},   {"prn", true},   {"PRN:", true},  {"LPT1", true},   {"lpt1", true},    {"LPT1:", true},
-      {"Lpt1:", true}, {"PRN1", false}, {"LPT", false},  {"xprn", false},  {"LPT1::", false},
+      {"PRN", true},   {"prn", true},   {"PRN:", true}, {"LPT1", true},  {"lpt1", true},    {"LPT1:", true},
+      {"Lpt1:", true}, {"PRN1", false}, {"LPT", false}, {"xprn", false}, {"LPT1::", false},
   };
   for (const auto& [name, printer] : names) {
     SCOPED_TRACE(name);

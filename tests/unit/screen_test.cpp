@@ -142,7 +142,8 @@ TEST_F(CellWriting, MakeAttrAndRepeatChar) {
   EXPECT_EQ(TextScreen::MakeAttr(14, 8), 0x8E);
   EXPECT_EQ(TextScreen::MakeAttr(1, 16), 0x01);
   const std::pair<int, std::size_t> repeats[] = {{0, 0}, {1, 1}, {80, 80}, {81, 1}, {255, 1}};
-  for (auto [count, length] : repeats) EXPECT_EQ(TextScreen::RepeatChar(static_cast<uint8_t>(count), '*').Length(), length) << count;
+  for (auto [count, length] : repeats)
+    EXPECT_EQ(TextScreen::RepeatChar(static_cast<uint8_t>(count), '*').Length(), length) << count;
 }
 
 TEST_F(CellWriting, RunsWrapToTheNextRowAndKeepTheOtherByte) {
@@ -269,7 +270,13 @@ TEST(Areas, SaveAndRestoreBringBackCellsExactly) {
     screen.PutText(4, 3, 0x2E, "def");
     uint8_t buffer[12];
     screen.SaveArea(4, 2, 6, 3, buffer);
-    EXPECT_EQ(std::string(buffer, buffer + 12), "a\x1F" "b\x1F" "c\x1F" "d\x2E" "e\x2E" "f\x2E");
+    EXPECT_EQ(std::string(buffer, buffer + 12),
+              "a\x1F"
+              "b\x1F"
+              "c\x1F"
+              "d\x2E"
+              "e\x2E"
+              "f\x2E");
     screen.FillArea(1, 1, 80, 25, 7, 0, ' ');
     screen.RestoreArea(4, 2, 6, 3, buffer);
     EXPECT_EQ(m.Text(3, 2, 5), " abc ");

@@ -100,7 +100,8 @@ struct Searching : Browsing {
     EntryStore fresh(data);
     fresh.LoadEntry(browser.CurrentEntry);
     EXPECT_EQ(program.store.LineCount, fresh.LineCount);
-    for (std::size_t i = 1; i <= 25; ++i) EXPECT_EQ(program.store.EntryLines[i].View(), fresh.EntryLines[i].View()) << "line " << i;
+    for (std::size_t i = 1; i <= 25; ++i)
+      EXPECT_EQ(program.store.EntryLines[i].View(), fresh.EntryLines[i].View()) << "line " << i;
   }
   void ExpectBars() const {
     EXPECT_EQ(Row(25), BottomBar(browser.CurrentEntry));
@@ -160,8 +161,8 @@ TEST(SearchRange, CategoryOfTheEntryOnScreen) {
   struct Case {
     uint16_t current, first, last;
   };
-  const Case cases[] = {{1, 1, 48},       {48, 1, 48},      {49, 49, 98},     {200, 174, 215},
-                        {272, 261, 272},  {302, 273, 302},  {303, 303, 312},  {312, 303, 312}};
+  const Case cases[] = {{1, 1, 48},      {48, 1, 48},     {49, 49, 98},    {200, 174, 215},
+                        {272, 261, 272}, {302, 273, 302}, {303, 303, 312}, {312, 303, 312}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.current);
     m.browser.CurrentEntry = c.current;
@@ -171,8 +172,8 @@ TEST(SearchRange, CategoryOfTheEntryOnScreen) {
 }
 
 TEST(SearchQuestion, OffersTheRangeWithTheDefaultUnderTheCursor) {
-  const std::vector<Key> ignored = {key::Ch('x'), key::Space, key::Home /* 47h, 'G' */, key::Ext('L'), key::Ext(0x1B),
-                                    key::Ext(0x0D)};
+  const std::vector<Key> ignored = {key::Ch('x'),  key::Space,     key::Home /* 47h, 'G' */,
+                                    key::Ext('L'), key::Ext(0x1B), key::Ext(0x0D)};
   struct Case {
     const char* name;
     bool globalBefore;
@@ -181,9 +182,9 @@ TEST(SearchQuestion, OffersTheRangeWithTheDefaultUnderTheCursor) {
     bool searched;
   };
   const Case cases[] = {
-      {"Enter keeps global", true, key::Enter, true, true},  {"Enter keeps local", false, key::Enter, false, true},
-      {"g chooses global", false, key::Ch('g'), true, true}, {"G chooses global", false, key::Ch('G'), true, true},
-      {"l chooses local", true, key::Ch('l'), false, true},  {"L chooses local", true, key::Ch('L'), false, true},
+      {"Enter keeps global", true, key::Enter, true, true},    {"Enter keeps local", false, key::Enter, false, true},
+      {"g chooses global", false, key::Ch('g'), true, true},   {"G chooses global", false, key::Ch('G'), true, true},
+      {"l chooses local", true, key::Ch('l'), false, true},    {"L chooses local", true, key::Ch('L'), false, true},
       {"Esc keeps the choice", false, key::Esc, false, false},
   };
   const std::vector<Hit> hits = HitsOf("dance");
@@ -197,7 +198,8 @@ TEST(SearchQuestion, OffersTheRangeWithTheDefaultUnderTheCursor) {
     m.Loop(std::vector<Key>{key::Ch('f')} + Typed("dance") + std::vector<Key>{key::Enter} + ignored + std::vector<Key>{c.answer});
     for (std::size_t k = asked; k <= asked + ignored.size(); ++k) {
       const auto& shot = m.host.Shots[k];
-      EXPECT_EQ(shot.Row(25), std::string(24, ' ') + "<G>lobal or <L>ocal search? " + (c.globalBefore ? "G" : "L") + std::string(27, ' '));
+      EXPECT_EQ(shot.Row(25),
+                std::string(24, ' ') + "<G>lobal or <L>ocal search? " + (c.globalBefore ? "G" : "L") + std::string(27, ' '));
       EXPECT_EQ(shot.Page.AttrAt(25, 25), 0x07);
       EXPECT_EQ(shot.Page.AttrAt(53, 25), 0x07);
       EXPECT_EQ(shot.Cursor.Column, 53);
@@ -261,8 +263,7 @@ TEST(Search, FindsTheFirstOccurrenceInItsRange) {
       {"local, second category", 60, "dance", key::Ch('l'), 49, 98, ""},
       {"local, found on the category's first entry", 60, "baker", key::Ch('l'), 49, 98, ""},
       {"local, found on the category's last entry", 265, "cliffs", key::Ch('l'), 261, 272, ""},
-      {"local, stops before the next category's first entry", 10, "baker", key::Ch('l'), 1, 48,
-       "- Local search unsuccessful -"},
+      {"local, stops before the next category's first entry", 10, "baker", key::Ch('l'), 1, 48, "- Local search unsuccessful -"},
       {"global, nowhere", 100, Nowhere, key::Ch('g'), 1, 312, "- Global search unsuccessful -"},
   };
   for (const auto& c : cases) {
@@ -403,7 +404,10 @@ TEST(Search, ProgressCountAtEveryTenthEntry) {
   };
   const Case cases[] = {
       {"global, from entry 1 to the end", 200, Find(Nowhere), global, "- Global search unsuccessful -"},
-      {"empty text examines the whole range", 200, {key::Ch('f'), key::Enter, key::Enter}, global,
+      {"empty text examines the whole range",
+       200,
+       {key::Ch('f'), key::Enter, key::Enter},
+       global,
        "- Global search unsuccessful -"},
       {"local shows the entry numbers themselves", 60, Find(Nowhere, key::Ch('l')), counts({0, 50, 60, 70, 80}),
        "- Local search unsuccessful -"},
@@ -454,7 +458,8 @@ TEST(Search, KeysWaitingDuringTheSearch) {
     m.Loop(Find("dance"));
     std::vector<std::string> progress, expected;
     for (const std::string& row : m.StatusRowsShowing("Searching (", 32)) progress.push_back(row.substr(42, 4));
-    for (int e = 10; e <= c.last; e += 10) expected.push_back(e == 10 ? "    " : std::string(Browser::NumberText(e - 10, 4).View()));
+    for (int e = 10; e <= c.last; e += 10)
+      expected.push_back(e == 10 ? "    " : std::string(Browser::NumberText(e - 10, 4).View()));
     EXPECT_EQ(progress, expected);
     EXPECT_TRUE(m.host.Typeahead.empty());
     if (c.stopped) {
@@ -489,10 +494,12 @@ struct HighLetterStore {
 
   HighLetterStore() {
     ExpansionList identity;
-    for (int b = store_format::FirstCode; b <= store_format::LastCode; ++b) identity.push_back(std::string(1, static_cast<char>(b)));
+    for (int b = store_format::FirstCode; b <= store_format::LastCode; ++b)
+      identity.push_back(std::string(1, static_cast<char>(b)));
     table = ExpansionTableBytes(identity);
     auto entry = [](std::vector<std::string> lines) { return SourceEntry{1, std::move(lines)}; };
-    first = PackVolume({SourceCategory{"a", {entry({"One", "big \x8E here", "end"}), entry({"Two", "small \x84 here", "\xE1 sharp"})}}}, {});
+    first = PackVolume(
+        {SourceCategory{"a", {entry({"One", "big \x8E here", "end"}), entry({"Two", "small \x84 here", "\xE1 sharp"})}}}, {});
     second = PackVolume({SourceCategory{"b", {entry({"Three", "\xC1 and a", "z"})}}}, {});
     data = StoreData{{StoreVolume{first.Index, first.Text}, StoreVolume{second.Index, second.Text}}, table};
   }

@@ -38,13 +38,17 @@ TEST(AnthologyRules, EachBrokenRuleIsReportedWithFileAndLine) {
   const Case cases[] = {
       {"well formed, trailing %", ok + "%\n" + ok + "%\n", ""},
       {"too few lines", "Heading\none\ntwo\n", "cat.txt:1: entry has 3 lines"},
-      {"too many lines", "Heading\n" + std::string(23, 'x') + "\n" + [] {
-         std::string s;
-         for (int i = 0; i < 22; ++i) s += "line\n";
-         return s;
-       }(), "entry has 24 lines"},
+      {"too many lines",
+       "Heading\n" + std::string(23, 'x') + "\n" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 22; ++i) s += "line\n";
+             return s;
+           }(),
+       "entry has 24 lines"},
       {"line of 80 is too long", "Heading\none\n" + std::string(80, 'x') + "\nthree\n", "cat.txt:3: line of 80 characters"},
-      {"TAB in the text", "Heading\none\n\tindented\nthree\n", "cat.txt:3: byte 09h is not allowed (printable ASCII 20h-7Ch only; indent with blanks)"},
+      {"TAB in the text", "Heading\none\n\tindented\nthree\n",
+       "cat.txt:3: byte 09h is not allowed (printable ASCII 20h-7Ch only; indent with blanks)"},
       {"line of 79 is fine", "Heading\none\n" + std::string(79, 'x') + "\nthree\n", ""},
       {"22 lines are fine", entryOfLines(22), ""},
       {"23 lines are too many", entryOfLines(23), "cat.txt:1: entry has 23 lines; it must have 4 to 22, heading included"},
@@ -116,7 +120,7 @@ TEST(AnthologyRules, AnthologyWideRules) {
       EXPECT_TRUE(errors.empty());
     else
       EXPECT_EQ(errors, std::vector<std::string>{"anthology: 28 bytes of text; it must hold " + std::to_string(low) + " to " +
-                                                  std::to_string(high)});
+                                                 std::to_string(high)});
   }
 }
 
@@ -141,16 +145,20 @@ TEST(AnthologyRules, NoTwoEntriesShareSixWords) {
        {"Two", "do not go there now she", "x"},
        "f2.txt:2: shares 6 words with f1.txt:2: \"do not go there now she\"; entries may share at most 5"},
       {"an apostrophe inside is", {"One", "I don't know what to do"}, {"Two", "I dont know what to do"}, ""},
-      {"a hyphen parts words", {"One", "a well-known tune we all sang"}, {"Two", "well known tune we all sang"},
+      {"a hyphen parts words",
+       {"One", "a well-known tune we all sang"},
+       {"Two", "well known tune we all sang"},
        "f2.txt:2: shares 6 words with f1.txt:2: \"well known tune we all sang\"; entries may share at most 5"},
-      {"one entry may repeat itself", {"One", "round and round the garden we go", "round and round the garden we go"},
-       {"Two", "x"}, ""},
+      {"one entry may repeat itself",
+       {"One", "round and round the garden we go", "round and round the garden we go"},
+       {"Two", "x"},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> errors;
-    CheckAnthology({SourceCategory{"f1.txt", {{1, c.first}}}, SourceCategory{"f2.txt", {{1, c.second}}}}, AnthologyLimits{0, 1000, false},
-                   errors);
+    CheckAnthology({SourceCategory{"f1.txt", {{1, c.first}}}, SourceCategory{"f2.txt", {{1, c.second}}}},
+                   AnthologyLimits{0, 1000, false}, errors);
     std::vector<std::string> shared;
     for (const auto& e : errors)
       if (e.find("shares") != std::string::npos) shared.push_back(e);
@@ -244,7 +252,8 @@ TEST(Decoder, EveryKindOfByteInsideALine) {
       {"LF after CR is no line break", "a\r\nb\r", {"a", "b"}},
       {"LF alone is no line break", "a\nb\r", {"ab"}},
       {"03h-06h, 10h, 11h and ~ vanish", std::string("x\x03\x04\x05\x06\x10\x11~y\r"), {"xy"}},
-      {"other control bytes stay", std::string("\x01\x02\x07\x08\x0B\x0C\x0E\x0F\x12\r"),
+      {"other control bytes stay",
+       std::string("\x01\x02\x07\x08\x0B\x0C\x0E\x0F\x12\r"),
        {std::string("\x01\x02\x07\x08\x0B\x0C\x0E\x0F\x12")}},
       {"blanks and slashes inside stay", " /a/ \r", {" /a/ "}},
       {"TAB is eight blanks wherever it stands", "a\tb\t\r", {"a" + std::string(8, ' ') + "b" + std::string(8, ' ')}},
@@ -291,8 +300,7 @@ TEST(Decoder, LinesPastTheTwentyFifthRunOnInTheLast) {
   const Case cases[] = {
       {"24 breaks: 25 lines, the last one empty", 23, 0, ""},
       {"25 breaks: line 25 is the 25th line", 24, 0, "line 24"},
-      {"30 breaks: every line past the 24th break joins line 25", 29, 0,
-       "line 24line 25line 26line 27line 28line 29"},
+      {"30 breaks: every line past the 24th break joins line 25", 29, 0, "line 24line 25line 26line 27line 28line 29"},
       {"100 breaks: the joined lines are cut at 80 characters", 99, 20, runOn.substr(0, 80)},
   };
   for (const auto& c : cases) {
@@ -354,7 +362,7 @@ TEST(Packer, LayoutOfAVolume) {
   auto word = [&](std::size_t at) { return v.Index[at] | (v.Index[at + 1] << 8); };
   EXPECT_EQ(word(0), 3);
   EXPECT_EQ(word(2), 0);
-  EXPECT_EQ(word(4), 9);   // the CR after entry 1's '}'
+  EXPECT_EQ(word(4), 9);  // the CR after entry 1's '}'
   EXPECT_EQ(word(6), 17);
   EXPECT_EQ(word(8), 0x2020);
   EXPECT_EQ(v.Index[602], 2);
@@ -371,10 +379,14 @@ TEST(Packer, AVolumeFitsTheIndexRecordUpToItsLimits) {
     bool fits;
   };
   const Case cases[] = {
-      {65535, 300, 20, true}, {65536, 1, 1, false}, {100, 301, 1, false}, {100, 1, 21, false},
+      {65535, 300, 20, true},
+      {65536, 1, 1, false},
+      {100, 301, 1, false},
+      {100, 1, 21, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.entries) + " entries, " + std::to_string(c.categories) + " categories");
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.entries) + " entries, " + std::to_string(c.categories) +
+                 " categories");
     PackedVolume v;
     v.PackedSize = c.bytes;
     v.Entries = c.entries;
@@ -420,7 +432,7 @@ std::size_t PackedBytes(const std::vector<std::string>& lines, const ExpansionLi
 // that no other pair of candidates beats.
 TEST(Packer, TwoSlotTableIsTheBestPair) {
   const std::vector<std::string> cases[] = {
-      {"bbaa", "baabbabb"},            // the best first pick is bba; bbabb and baa do better together
+      {"bbaa", "baabbabb"},  // the best first pick is bba; bbabb and baa do better together
       {"baaab", "babaabbaab"},
       {"baba", "baabbababa"},
   };
@@ -429,7 +441,8 @@ TEST(Packer, TwoSlotTableIsTheBestPair) {
     std::vector<std::string> candidates;
     for (const auto& line : lines)
       for (std::size_t i = 0; i < line.size(); ++i)
-        for (std::size_t length = 2; length <= 5 && i + length <= line.size(); ++length) candidates.push_back(line.substr(i, length));
+        for (std::size_t length = 2; length <= 5 && i + length <= line.size(); ++length)
+          candidates.push_back(line.substr(i, length));
     std::size_t best = SIZE_MAX;
     for (const auto& a : candidates)
       for (const auto& b : candidates)

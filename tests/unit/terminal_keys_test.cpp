@@ -14,13 +14,14 @@ namespace {
 PcKey Byte(uint8_t b) { return {b, false}; }
 PcKey Scan(uint8_t s) { return {s, true}; }
 
-const std::vector<std::pair<std::string, std::string>> Terminfo = {
-    {"kcuu1", "\033OA"}, {"kcud1", "\033OB"}, {"kcuf1", "\033OC"}, {"kcub1", "\033OD"}, {"khome", "\033OH"},
-    {"kend", "\033OF"},  {"kent", "\033OM"},  {"kbs", "\177"},     {"kf1", "\033OP"},   {"kf5", "\033[15~"},
-    {"kf13", "\033[1;2P"},                                                            // not read: the grammar has it
-    {"kDC5", "\033[3^"}, {"kFND", "\033[1$"},                                         // rxvt's own forms
-    {"kf2", "\033[[B"},                                                               // the Linux console's
-    {"kb2", "\033OE"},                                                                // read whole, no key
+const std::vector<std::pair<std::string, std::string>> Terminfo =
+    {
+        {"kcuu1", "\033OA"}, {"kcud1", "\033OB"}, {"kcuf1", "\033OC"},   {"kcub1", "\033OD"},
+        {"khome", "\033OH"}, {"kend", "\033OF"},  {"kent", "\033OM"},    {"kbs", "\177"},
+        {"kf1", "\033OP"},   {"kf5", "\033[15~"}, {"kf13", "\033[1;2P"},  // not read: the grammar has it
+        {"kDC5", "\033[3^"}, {"kFND", "\033[1$"},                         // rxvt's own forms
+        {"kf2", "\033[[B"},                                               // the Linux console's
+        {"kb2", "\033OE"},                                                // read whole, no key
 };
 
 // Reads that follow each other at once, then the escape delay passes.
@@ -78,7 +79,9 @@ const Case Cases[] = {
     // Esc and Alt.
     {"Esc alone once the delay passes", {"\033"}, {Byte(0x1B)}},
     {"nothing with nothing held", {"", ""}, {}},
-    {"Alt+letters by row", {"\033q\033P\033a\033l\033z\033m"}, {Scan(0x10), Scan(0x19), Scan(0x1E), Scan(0x26), Scan(0x2C), Scan(0x32)}},
+    {"Alt+letters by row",
+     {"\033q\033P\033a\033l\033z\033m"},
+     {Scan(0x10), Scan(0x19), Scan(0x1E), Scan(0x26), Scan(0x2C), Scan(0x32)}},
     {"Alt+digits, minus and equals", {"\0331\0339\0330\033-\033="}, {Scan(0x78), Scan(0x80), Scan(0x81), Scan(0x82), Scan(0x83)}},
     {"Esc before a character with no Alt key stays two keys", {"\033!"}, {Byte(0x1B), Byte('!')}},
     {"Esc Esc is two Escs", {"\033\033"}, {Byte(0x1B), Byte(0x1B)}},
@@ -88,30 +91,40 @@ const Case Cases[] = {
     {"Esc waits across reads for the rest of a key", {"\033", "[A"}, {Scan(0x48)}, false},
 
     // The terminal type's key strings, and the grammar for the rest.
-    {"the table's keys", {"\033OA\033OH\033OF\033[15~\033OP\033[[B"}, {Scan(0x48), Scan(0x47), Scan(0x4F), Scan(0x3F), Scan(0x3B), Scan(0x3C)}},
+    {"the table's keys",
+     {"\033OA\033OH\033OF\033[15~\033OP\033[[B"},
+     {Scan(0x48), Scan(0x47), Scan(0x4F), Scan(0x3F), Scan(0x3B), Scan(0x3C)}},
     {"a type's own forms that the grammar would misread", {"\033[3^\033[1$"}, {Scan(0x93), Scan(0x47)}},
     {"a key the PC lacks is read whole", {"\033OEx"}, {Byte('x')}},
     {"a key string split across reads", {"\033O", "A"}, {Scan(0x48)}, false},
     {"keypad digits and operators in application mode",
      {"\033Op\033Oq\033Ou\033Oy\033Oj\033Ok\033Ol\033Om\033On\033Oo"},
      {Byte('0'), Byte('1'), Byte('5'), Byte('9'), Byte('*'), Byte('+'), Byte(','), Byte('-'), Byte('.'), Byte('/')}},
-    {"plain arrows, Home and End in the CSI forms", {"\033[A\033[B\033[C\033[D\033[H\033[F"},
+    {"plain arrows, Home and End in the CSI forms",
+     {"\033[A\033[B\033[C\033[D\033[H\033[F"},
      {Scan(0x48), Scan(0x50), Scan(0x4D), Scan(0x4B), Scan(0x47), Scan(0x4F)}},
-    {"plain grey keys as ESC [ n ~", {"\033[2~\033[3~\033[5~\033[6~\033[1~\033[4~\033[7~\033[8~"},
+    {"plain grey keys as ESC [ n ~",
+     {"\033[2~\033[3~\033[5~\033[6~\033[1~\033[4~\033[7~\033[8~"},
      {Scan(0x52), Scan(0x53), Scan(0x49), Scan(0x51), Scan(0x47), Scan(0x4F), Scan(0x47), Scan(0x4F)}},
-    {"Shift with the grey keys is the plain key", {"\033[1;2A\033[1;2D\033[1;2H\033[5;2~\033[3;2~"},
+    {"Shift with the grey keys is the plain key",
+     {"\033[1;2A\033[1;2D\033[1;2H\033[5;2~\033[3;2~"},
      {Scan(0x48), Scan(0x4B), Scan(0x47), Scan(0x49), Scan(0x53)}},
-    {"Ctrl with the ten grey keys", {"\033[1;5A\033[1;5B\033[1;5D\033[1;5C\033[1;5H\033[1;5F\033[5;5~\033[6;5~\033[2;5~\033[3;5~"},
+    {"Ctrl with the ten grey keys",
+     {"\033[1;5A\033[1;5B\033[1;5D\033[1;5C\033[1;5H\033[1;5F\033[5;5~\033[6;5~\033[2;5~\033[3;5~"},
      {Scan(0x8D), Scan(0x91), Scan(0x73), Scan(0x74), Scan(0x77), Scan(0x75), Scan(0x84), Scan(0x76), Scan(0x92), Scan(0x93)}},
-    {"Alt with the ten grey keys", {"\033[1;3A\033[1;3B\033[1;3D\033[1;3C\033[1;3H\033[1;3F\033[5;3~\033[6;3~\033[2;3~\033[3;3~"},
+    {"Alt with the ten grey keys",
+     {"\033[1;3A\033[1;3B\033[1;3D\033[1;3C\033[1;3H\033[1;3F\033[5;3~\033[6;3~\033[2;3~\033[3;3~"},
      {Scan(0x98), Scan(0xA0), Scan(0x9B), Scan(0x9D), Scan(0x97), Scan(0x9F), Scan(0x99), Scan(0xA1), Scan(0xA2), Scan(0xA3)}},
-    {"F1-F4 plain and with each modifier", {"\033OS\033[1;2P\033[1;5Q\033[1;3R\033[1;3S\033O5P"},
+    {"F1-F4 plain and with each modifier",
+     {"\033OS\033[1;2P\033[1;5Q\033[1;3R\033[1;3S\033O5P"},
      {Scan(0x3E), Scan(0x54), Scan(0x5F), Scan(0x6A), Scan(0x6B), Scan(0x5E)}},
-    {"F5-F12 with modifiers as ESC [ n ; m ~", {"\033[15;2~\033[17;2~\033[21;5~\033[18;3~\033[23;5~\033[24;3~\033[24~"},
+    {"F5-F12 with modifiers as ESC [ n ; m ~",
+     {"\033[15;2~\033[17;2~\033[21;5~\033[18;3~\033[23;5~\033[24;3~\033[24~"},
      {Scan(0x58), Scan(0x59), Scan(0x67), Scan(0x6E), Scan(0x89), Scan(0x8C), Scan(0x86)}},
     {"modifiers the PC lacks are dropped", {"\033[1;6D\033[1;4A\033[1;7C\033[5;8~\033[1;9Px"}, {Byte('x')}},
     {"unknown sequences are dropped whole",
-     {"\033[I\033[200~\033[99~\033[16~\033[25~\033[1;5X\033[2;3A\033[0000000000001;5A\033O2py"}, {Byte('y')}},
+     {"\033[I\033[200~\033[99~\033[16~\033[25~\033[1;5X\033[2;3A\033[0000000000001;5A\033O2py"},
+     {Byte('y')}},
     {"an over-long number is no key", {"\033[4294967301~\033[1;4294967301~\033[99999999999~\033[4294967297;5Ax"}, {Byte('x')}},
     {"ESC [ with nothing after is Esc and [", {"\033["}, {Byte(0x1B), Byte('[')}},
     {"ESC O with nothing after is Alt+O", {"\033O"}, {Scan(0x18)}},
@@ -125,14 +138,18 @@ const Case Cases[] = {
 
     // The terminal's replies and strings never reach the program, however they arrive.
     {"OSC ended by BEL or ST", {"\033]11;rgb:0000/0000/0000\a\033]10;rgb:ffff/ffff/ffff\033\\x"}, {Byte('x')}},
-    {"DCS, APC, PM and SOS strings", {"\033P1$r0;1m\033\\\033P!|00000000\033\\\033_Gi=1;OK\033\\\033^note\033\\\033Xtext\ax"}, {Byte('x')}},
+    {"DCS, APC, PM and SOS strings",
+     {"\033P1$r0;1m\033\\\033P!|00000000\033\\\033_Gi=1;OK\033\\\033^note\033\\\033Xtext\ax"},
+     {Byte('x')}},
     {"a string broken by a key leaves the key", {"\033]11;rgb\033[A\033Pdata\033OB"}, {Scan(0x48), Scan(0x50)}},
     {"a string split across reads", {"\033]11;rgb:00", "00/0000\a", "x"}, {Byte('x')}, false},
     {"a string cut short is dropped once its wait passes", {"\033]11;rgb:00", "x"}, {Byte('x')}},
-    {"string introducers alone are Alt keys or Esc", {"\033P", "\033X", "\033]", "\033P\033"},
+    {"string introducers alone are Alt keys or Esc",
+     {"\033P", "\033X", "\033]", "\033P\033"},
      {Scan(0x19), Scan(0x2D), Byte(0x1B), Byte(']'), Scan(0x19), Byte(0x1B)}},
     {"CSI with a private marker ended by its final byte, BEL or ST",
-     {"\033[?64;1;2;6;9;15;16;17;18;21;22c\033[>41;390;0c\033[=1c\033[?1;0$y\033[?2004\a\033[>1\033\\x"}, {Byte('x')}},
+     {"\033[?64;1;2;6;9;15;16;17;18;21;22c\033[>41;390;0c\033[=1c\033[?1;0$y\033[?2004\a\033[>1\033\\x"},
+     {Byte('x')}},
     {"a reply split across reads, as slowly as it likes", {"\033[?2026;", "2$y", "x"}, {Byte('x')}, false},
     {"a reply split right after its marker", {"\033[", "?2026;2$y"}, {}, false},
     {"a reply broken by a key leaves the key", {"\033[?1\033[A"}, {Scan(0x48)}},
@@ -168,9 +185,9 @@ TEST(KeyReader, TakesTheSynchronizedOutputReport) {
     const char* Reply;
     bool Reported;
   } Replies[] = {
-      {"\033[?2026;1$y", true},  {"\033[?2026;2$y", true},  {"\033[?2026;3$y", true},  {"\033[?2026;0$y", false},
-      {"\033[?2026;4$y", false}, {"\033[?2027;2$y", false}, {"\033[?2026;2$z", false}, {"\033[2026;2$y", false},
-      {"\033[?2026;12$y", false}, {"\033[?12026;2$y", false}, {"\033[?2026;2y", false}, {"\033]?2026;2$y\a", false},
+      {"\033[?2026;1$y", true},   {"\033[?2026;2$y", true},   {"\033[?2026;3$y", true},  {"\033[?2026;0$y", false},
+      {"\033[?2026;4$y", false},  {"\033[?2027;2$y", false},  {"\033[?2026;2$z", false}, {"\033[2026;2$y", false},
+      {"\033[?2026;12$y", false}, {"\033[?12026;2$y", false}, {"\033[?2026;2y", false},  {"\033]?2026;2$y\a", false},
   };
   for (const auto& r : Replies) {
     SCOPED_TRACE(testing::PrintToString(r.Reply));

@@ -113,7 +113,9 @@ class Terminal {
       bytes += ReadSome(100ms);
     return bytes;
   }
-  void Type(const std::string& bytes) { EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(const std::string& bytes) {
+    EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   void Signal(int signal) {
     if (reader_ > 0) ::kill(reader_, signal);  // never -1: that would reach every process we may signal
   }
@@ -350,7 +352,8 @@ TEST(TerminalLoop, StoppingGivesTheShellItsModesAndContinuingTakesThemBack) {
 // A write to a reader that has gone, or past the file size limit, fails instead of ending the program.
 TEST(TerminalLoop, BrokenPipesAndFileSizeLimitsAreIgnored) {
   Terminal t([](TerminalHost& host) {
-    struct sigaction pipe {}, size {};
+    struct sigaction pipe {
+    }, size{};
     ::sigaction(SIGPIPE, nullptr, &pipe);
     ::sigaction(SIGXFSZ, nullptr, &size);
     host.Terminate(pipe.sa_handler == SIG_IGN && size.sa_handler == SIG_IGN ? 0 : 1, "");
@@ -381,7 +384,7 @@ TEST(TerminalLoop, AStackOverflowStillGivesTheTerminalBack) {
 }
 
 TEST(EscapeDelay, MillisecondsInDecimalElseTwentyFive) {
-  const std::pair<const char*, int> cases[] = {{nullptr, 25}, {"", 25}, {"0", 0},    {"100", 100}, {"010", 10},
+  const std::pair<const char*, int> cases[] = {{nullptr, 25}, {"", 25},   {"0", 0},   {"100", 100}, {"010", 10},
                                                {"0x10", 25},  {"5 ", 25}, {"-1", 25}, {"abc", 25},  {"99999999999", 25}};
   for (auto [setting, delay] : cases) EXPECT_EQ(EscapeDelayFrom(setting), delay) << (setting ? setting : "unset");
 }

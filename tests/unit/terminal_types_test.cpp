@@ -41,16 +41,21 @@ std::string Value(const TerminalDescription& d, const std::string& name) {
 struct Type {
   const char* Name;
   ColourKind Colours;
-  bool ShiftOut;   // smacs is SO: line drawing needs enacs first
+  bool ShiftOut;  // smacs is SO: line drawing needs enacs first
   bool HidesCursor;
 };
 
 const Type Types[] = {
-    {"xterm", ColourKind::Eight, false, true},          {"xterm-256color", ColourKind::Sixteen, false, true},
-    {"xterm-16color", ColourKind::Sixteen, false, true}, {"screen", ColourKind::Eight, true, true},
-    {"tmux-256color", ColourKind::Sixteen, true, true},  {"linux", ColourKind::Eight, true, true},
-    {"vt100", ColourKind::None, true, false},            {"vt220", ColourKind::None, false, true},
-    {"xterm-mono", ColourKind::None, true, false},       {"ansi", ColourKind::Eight, false, false},
+    {"xterm", ColourKind::Eight, false, true},
+    {"xterm-256color", ColourKind::Sixteen, false, true},
+    {"xterm-16color", ColourKind::Sixteen, false, true},
+    {"screen", ColourKind::Eight, true, true},
+    {"tmux-256color", ColourKind::Sixteen, true, true},
+    {"linux", ColourKind::Eight, true, true},
+    {"vt100", ColourKind::None, true, false},
+    {"vt220", ColourKind::None, false, true},
+    {"xterm-mono", ColourKind::None, true, false},
+    {"ansi", ColourKind::Eight, false, false},
     {"rxvt-unicode", ColourKind::Sixteen, false, true},
 };
 
