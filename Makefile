@@ -31,16 +31,16 @@ test-requirements:
 	@sh tests/requirements.sh
 
 build-all:
-	cmake -S . -B build $(RELEASE) -DCORDALUNE_TESTS=ON -DCORDALUNE_BENCHMARKS=ON
+	cmake -S . -B build $(RELEASE) -DCORDALUNE_TESTS=ON -DCORDALUNE_BENCHMARKS=ON -DCORDALUNE_WERROR=ON
 	cmake --build build -j $(JOBS)
 
 build-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORDALUNE_SANITIZE=ON -DCORDALUNE_BENCHMARKS=OFF
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCORDALUNE_SANITIZE=ON -DCORDALUNE_BENCHMARKS=OFF -DCORDALUNE_WERROR=ON
 	cmake --build build-sanitize -j $(JOBS) --target unit_tests cordalune
 
 # The fuzz targets, on clang's libFuzzer with the address and undefined-behaviour sanitizers.
 build-fuzz:
-	CXX=clang++ cmake -S . -B build-fuzz $(RELEASE) -DCORDALUNE_FUZZ=ON -DCORDALUNE_BENCHMARKS=OFF
+	CXX=clang++ cmake -S . -B build-fuzz $(RELEASE) -DCORDALUNE_FUZZ=ON -DCORDALUNE_BENCHMARKS=OFF -DCORDALUNE_WERROR=ON
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
 
 # Each fuzz target for FUZZ_SECONDS from the seeds kept in the tree. New inputs are kept in build-fuzz/corpus,

@@ -8,8 +8,8 @@
 #include "store/entry_store.h"
 
 struct Program {
-  explicit Program(Pc& pc, const StoreData& data = BuiltInStore())
-      : pc(pc), store(data), screen(pc), input(pc), browser(pc, store, screen, input) {}
+  explicit Program(Pc& machine, const StoreData& data = BuiltInStore())
+      : pc(machine), store(data), screen(machine), input(machine), browser(machine, store, screen, input) {}
 
   // The start order up to the browser: console driver, printer device, screen detection, panels, line input.
   void Start() {

@@ -53,7 +53,10 @@ class Machine {
   }
   int Pop() { return depth_ > 0 ? stack_[--depth_] : 0; }
   bool Put(const char* text, std::size_t n) {
-    if (static_cast<std::size_t>(out_ - start_) + n > MaxLength) return overflow_ = true, false;
+    if (static_cast<std::size_t>(out_ - start_) + n > MaxLength) {
+      overflow_ = true;
+      return false;
+    }
     std::memcpy(out_, text, n);
     out_ += n;
     return true;
@@ -201,7 +204,10 @@ char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
       }
       case 'i':
         // Once, however often it is written, as terminfo's library reads it.
-        if (!incremented) ++params[0], ++params[1];
+        if (!incremented) {
+          ++params[0];
+          ++params[1];
+        }
         incremented = true;
         break;
       case '!': m.Push(!m.Pop()); break;

@@ -17,7 +17,10 @@ std::vector<std::string> Wrap(const std::string& text, int width, int maxLines) 
     start = end + 1;
     std::replace(word.begin(), word.end(), '_', ' ');
     if (static_cast<int>(word.size()) > width) return {};
-    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) lines.push_back(std::move(line)), line.clear();
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
     line += (line.empty() ? "" : " ") + word;
   }
   if (!line.empty()) lines.push_back(line);

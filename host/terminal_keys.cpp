@@ -186,7 +186,10 @@ bool KeyOfCapability(std::string_view name, PcKey& key) {
       {"kpZRO", {'0', false}},
   };
   for (const auto& n : Named)
-    if (n.Name == name) return key = n.Key, true;
+    if (n.Name == name) {
+      key = n.Key;
+      return true;
+    }
   if (name.starts_with("kf") && name.size() <= 4 && name.size() > 2) {
     int n = 0;
     for (char c : name.substr(2)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : 99;

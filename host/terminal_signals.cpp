@@ -100,7 +100,10 @@ void Install() {
   // The flagged signals stay held but in the waits; all others as they were.
   sigset_t held = before;
   for (int s = 1; s <= SIGRTMAX; ++s)
-    if (sigismember(&flagged, s)) sigaddset(&held, s), sigdelset(&Waiting, s);
+    if (sigismember(&flagged, s)) {
+      sigaddset(&held, s);
+      sigdelset(&Waiting, s);
+    }
   pthread_sigmask(SIG_SETMASK, &held, nullptr);
 }
 

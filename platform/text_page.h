@@ -30,7 +30,11 @@ class TextPage {
   // the attributes, of cells side by side), one per value; and either with one value count times.
   void WriteCells(std::size_t offset, std::string_view chars, uint8_t attr) {
     if (!Inside(offset, chars.size(), 2)) {
-      for (char c : chars) Write(offset, static_cast<uint8_t>(c)), Write(offset + 1, attr), offset += 2;
+      for (char c : chars) {
+        Write(offset, static_cast<uint8_t>(c));
+        Write(offset + 1, attr);
+        offset += 2;
+      }
       return;
     }
     uint8_t* p = bytes_.data() + offset;
@@ -47,7 +51,10 @@ class TextPage {
   }
   void FillCells(std::size_t offset, uint8_t ch, uint8_t attr, std::size_t count) {
     if (!Inside(offset, count, 2)) {
-      for (std::size_t i = 0; i < count; ++i) Write(offset + i * 2, ch), Write(offset + i * 2 + 1, attr);
+      for (std::size_t i = 0; i < count; ++i) {
+        Write(offset + i * 2, ch);
+        Write(offset + i * 2 + 1, attr);
+      }
       return;
     }
     // Four cells at a time: an entry's window is filled at every step through it.

@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   TerminalDescription terminal = AnsiTerminal();
   ColourKind colours = (kind & 3) == 0 ? ColourKind::None : (kind & 3) == 1 ? ColourKind::Eight : ColourKind::Sixteen;
   if (colours == ColourKind::None) terminal.Foreground = terminal.Background = "";
-  if (colours == ColourKind::Eight) terminal.Colours = 8, terminal.Pairs = 64;
+  if (colours == ColourKind::Eight) {
+    terminal.Colours = 8;
+    terminal.Pairs = 64;
+  }
   if (kind & 4) terminal.EraseCharacters = "";
   if (kind & 8) terminal.CursorRight = "";
   if (kind & 16) terminal.LateWrap = false;
@@ -37,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       // A resize: the terminal's screen is unknown from here, as after a real one.
       static const int sizes[][2] = {{80, 25}, {80, 24}, {100, 30}, {81, 26}, {79, 25}, {80, 23}, {20, 5}};
       auto [w, h] = sizes[(step >> 4) % 7];
-      width = w, height = h;
+      width = w;
+      height = h;
       screen = ModelTerminal(width, height);
       writer.Invalidate();
     }

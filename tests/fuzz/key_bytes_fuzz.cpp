@@ -48,14 +48,18 @@ std::vector<char32_t> ReferenceUtf8(const std::string& bytes) {
   while (i < bytes.size()) {
     unsigned c = b(i);
     if (c < 0x80) {
-      out.push_back(c), i += 1;
+      out.push_back(c);
+      i += 1;
     } else if (c >= 0xC2 && c <= 0xDF && in(i + 1, 0x80, 0xBF)) {
-      out.push_back((c & 0x1F) << 6 | (b(i + 1) & 0x3F)), i += 2;
+      out.push_back((c & 0x1F) << 6 | (b(i + 1) & 0x3F));
+      i += 2;
     } else if (c >= 0xE0 && c <= 0xEF && in(i + 1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && in(i + 2, 0x80, 0xBF)) {
-      out.push_back((c & 0x0F) << 12 | (b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F)), i += 3;
+      out.push_back((c & 0x0F) << 12 | (b(i + 1) & 0x3F) << 6 | (b(i + 2) & 0x3F));
+      i += 3;
     } else if (c >= 0xF0 && c <= 0xF4 && in(i + 1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && in(i + 2, 0x80, 0xBF) &&
                in(i + 3, 0x80, 0xBF)) {
-      out.push_back((c & 0x07) << 18 | (b(i + 1) & 0x3F) << 12 | (b(i + 2) & 0x3F) << 6 | (b(i + 3) & 0x3F)), i += 4;
+      out.push_back((c & 0x07) << 18 | (b(i + 1) & 0x3F) << 12 | (b(i + 2) & 0x3F) << 6 | (b(i + 3) & 0x3F));
+      i += 4;
     } else {
       // Dropped with the continuation bytes that followed it as far as they could belong to it.
       std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
@@ -72,7 +76,7 @@ void AddExpected(char32_t ch, std::vector<uint8_t>& keys) {
   if (ch == 0x7F)
     keys.push_back(0x08);
   else if (ch == 0)
-    keys.push_back(0), keys.push_back(0x03);
+    keys.insert(keys.end(), {0, 0x03});
   else if (ch < 0x20)
     keys.push_back(static_cast<uint8_t>(ch));
   else if (int byte = code_page::ByteFor(ch); byte > 0)

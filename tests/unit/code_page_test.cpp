@@ -86,7 +86,7 @@ TEST(CodePage, FallsBackToLinePiecesAndAscii) {
 const char* const AsciiRows[16] = {
     " @@******oooo??*", "><|!PS-|^v><L-^v", " !\"#$%&'()*+,-./", "0123456789:;<=>?",
     "@ABCDEFGHIJKLMNO", "PQRSTUVWXYZ[\\]^_", "`abcdefghijklmno", "pqrstuvwxyz{|}~^",
-    "CueaaaaceeeiiiAA", "EaAooouuyOUcLYPf", "aiounNao?--?" "?!<>", "###|++++++|+++++",
+    "CueaaaaceeeiiiAA", "EaAooouuyOUcLYPf", "aiounNao?--\?\?!<>", "###|++++++|+++++",
     "++++-++++++++-++", "+++++++++++#####", "aBGpSsutOOOd8oen", "=+><||/~'..vn2# ",
 };
 const char* const PieceRows[16] = {

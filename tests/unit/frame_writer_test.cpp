@@ -52,7 +52,10 @@ TEST(FrameWriter, EveryFrameLeavesTheTerminalShowingThePage) {
     GlyphTable glyphs = GlyphsFor(d.Utf8, "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~");
     TerminalDescription description = AnsiTerminal();
     if (d.Colours == ColourKind::None) description.Foreground = description.Background = "";
-    if (d.Colours == ColourKind::Eight) description.Colours = 8, description.Pairs = 64;
+    if (d.Colours == ColourKind::Eight) {
+      description.Colours = 8;
+      description.Pairs = 64;
+    }
     FrameWriter writer(description, glyphs);
     writer.SetLooks(looks);
     ModelTerminal terminal(d.Width, d.Height);

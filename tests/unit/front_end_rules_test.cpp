@@ -134,21 +134,41 @@ TEST(PageView, On24RowsOneBlankRowIsLeftOut) {
       {"a panel's colour on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 9, 70, ' ', 0x1F); }, 2},
       {"24 all one colour", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 1, 80, ' ', 0x1F); }, 24},
       {"24 of 00h and FFh", ColourKind::Sixteen, false,
-       [](TextPage& p) { Fill(p, 24, 1, 40, 0x00, 0x07), Fill(p, 24, 41, 80, 0xFF, 0x07); }, 24},
+       [](TextPage& p) {
+         Fill(p, 24, 1, 40, 0x00, 0x07);
+         Fill(p, 24, 41, 80, 0xFF, 0x07);
+       },
+       24},
       {"text on 24 and 2", ColourKind::Sixteen, false,
-       [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x07); }, -1},
+       [](TextPage& p) {
+         Fill(p, 24, 3, 3, 'x', 0x07);
+         Fill(p, 2, 3, 3, 'x', 0x07);
+       },
+       -1},
       {"text on 24, blank text on 2", ColourKind::Sixteen, false,
-       [](TextPage& p) { Fill(p, 24, 3, 3, 'x', 0x07), Fill(p, 2, 3, 3, 'x', 0x11); }, -1},
+       [](TextPage& p) {
+         Fill(p, 24, 3, 3, 'x', 0x07);
+         Fill(p, 2, 3, 3, 'x', 0x11);
+       },
+       -1},
       {"blank 8-colour grey beside black: one black", ColourKind::Eight, false, [](TextPage& p) { Fill(p, 24, 1, 1, ' ', 0x00); },
        24},
       {"monochrome: hidden text", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 1, 80, 'x', 0x00); }, 24},
       {"monochrome: hidden text beside grey", ColourKind::Sixteen, true,
-       [](TextPage& p) { Fill(p, 24, 1, 40, 'x', 0x08), Fill(p, 24, 41, 80, ' ', 0x17); }, 24},
+       [](TextPage& p) {
+         Fill(p, 24, 1, 40, 'x', 0x08);
+         Fill(p, 24, 41, 80, ' ', 0x17);
+       },
+       24},
       {"monochrome: an underlined blank", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 5, 5, ' ', 0x01); }, 2},
       {"monochrome: a reversed blank", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 5, 5, ' ', 0x70); }, 2},
       {"monochrome: 24 all reversed", ColourKind::Sixteen, true, [](TextPage& p) { Fill(p, 24, 1, 80, ' ', 0x70); }, 24},
       {"no colours: colour on itself", ColourKind::None, false,
-       [](TextPage& p) { Fill(p, 24, 1, 40, 'x', 0x11), Fill(p, 24, 41, 80, 'y', 0x44); }, 24},
+       [](TextPage& p) {
+         Fill(p, 24, 1, 40, 'x', 0x11);
+         Fill(p, 24, 41, 80, 'y', 0x44);
+       },
+       24},
       {"no colours: a reversed blank", ColourKind::None, false, [](TextPage& p) { Fill(p, 24, 5, 5, ' ', 0x17); }, 2},
       {"16 colours: the same colour written on itself", ColourKind::Sixteen, false,
        [](TextPage& p) { Fill(p, 24, 5, 5, 'x', 0x11); }, 2},

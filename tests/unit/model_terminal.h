@@ -64,9 +64,10 @@ struct ModelTerminal {
 
   void Sgr(const std::string& parameters) {
     int n = parameters.empty() ? 0 : std::stoi(parameters);
-    if (n == 0)
-      Pen = CellLook{}, Alternate = false;
-    else if (n == 1)
+    if (n == 0) {
+      Pen = CellLook{};
+      Alternate = false;
+    } else if (n == 1)
       Pen.Bold = true;
     else if (n == 4)
       Pen.Underline = true;

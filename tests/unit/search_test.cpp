@@ -60,8 +60,8 @@ const std::vector<Key> Repeat = {key::Ch('r')};
 
 // A browsing machine that marks where each run of the command loop began.
 struct Searching : Browsing {
-  explicit Searching(const DisplayProfile& profile = profiles::Vga(), const StoreData& data = BuiltInStore())
-      : Browsing(1, profile, data), data(data) {}
+  explicit Searching(const DisplayProfile& profile = profiles::Vga(), const StoreData& store = BuiltInStore())
+      : Browsing(1, profile, store), data(store) {}
   void Show(uint16_t entry) {
     browser.CurrentEntry = entry;
     program.store.LoadEntry(entry);
