@@ -5,6 +5,7 @@
 #include "browser/browser.h"
 #include "generated/version.h"
 #include "screen/text_screen.h"
+#include "store/categories.h"
 #include "store/entry_layout.h"
 
 namespace {
@@ -50,15 +51,8 @@ void Browser::DrawBars() {
   bottom.Append(BottomCommands);
   screen_.PutCentred(1, 80, 25, 0, 7, bottom);
 
-  std::size_t category = 11;
-  for (std::size_t i = 1; i <= 10; ++i) {
-    if (CurrentEntry < CategoryStart[i + 1]) {
-      category = i;
-      break;
-    }
-  }
   ShortString<80> caption(std::string_view("\x15-", 2));
-  caption.Append(CategoryName[category]);
+  caption.Append(CategoryName[CategoryOf(CategoryStart, CurrentEntry)]);
   screen_.PutCentred(23, 64, 1, 0, 7, caption);
 }
 

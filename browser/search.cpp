@@ -5,17 +5,14 @@
 #include "input/line_input.h"
 #include "input/text_helpers.h"
 #include "screen/text_screen.h"
+#include "store/categories.h"
 
 uint16_t Browser::CategoryFirst() {
-  for (std::size_t i = 1; i <= 10; ++i)
-    if (CategoryStart[i] <= CurrentEntry && CurrentEntry < CategoryStart[i + 1]) return CategoryStart[i];
-  return CategoryStart[11];
+  return CategoryEntries(CategoryStart, CategoryOf(CategoryStart, CurrentEntry), EntryCount).First;
 }
 
 uint16_t Browser::CategoryLast() {
-  for (std::size_t i = 1; i <= 10; ++i)
-    if (CurrentEntry < CategoryStart[i + 1]) return static_cast<uint16_t>(CategoryStart[i + 1] - 1);
-  return EntryCount;
+  return CategoryEntries(CategoryStart, CategoryOf(CategoryStart, CurrentEntry), EntryCount).Last;
 }
 
 void Browser::SearchFailed() {

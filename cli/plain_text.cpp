@@ -11,14 +11,14 @@
 namespace plain_text {
 namespace {
 
-constexpr uint8_t NameCount = static_cast<uint8_t>(std::size(CategoryNames));
+static_assert(std::size(CategoryNames) == CategoryCount);
 
 std::string Range(EntryRange range) { return std::to_string(range.First) + "-" + std::to_string(range.Last); }
 
 }  // namespace
 
 command_line::AnthologySize SizeOf(const EntryStore& store) {
-  return {static_cast<uint16_t>(store.VolumeEntryCount(1) + store.VolumeEntryCount(2)), NameCount};
+  return {static_cast<uint16_t>(store.VolumeEntryCount(1) + store.VolumeEntryCount(2)), CategoryCount};
 }
 
 EntryRange RangeOf(const EntryStore& store, uint8_t category) {
@@ -26,8 +26,7 @@ EntryRange RangeOf(const EntryStore& store, uint8_t category) {
   if (category == 0) return {1, count};
   CategoryStartArray starts;
   store.LoadCategoryStarts(starts);
-  uint16_t last = category < NameCount ? static_cast<uint16_t>(starts[category + 1u] - 1) : count;
-  return {starts[category], last};
+  return CategoryEntries(starts, category, count);
 }
 
 std::string Utf8(std::string_view bytes) {
@@ -49,14 +48,14 @@ std::string EntryText(EntryStore& store, uint16_t n) {
 }
 
 std::string CategoryList(const EntryStore& store) {
-  std::string ranges[NameCount];
+  std::string ranges[CategoryCount];
   std::size_t width = 0;
-  for (uint8_t k = 1; k <= NameCount; ++k) {
+  for (uint8_t k = 1; k <= CategoryCount; ++k) {
     ranges[k - 1] = Range(RangeOf(store, k));
     width = std::max(width, ranges[k - 1].size());
   }
   std::string text;
-  for (uint8_t k = 1; k <= NameCount; ++k) {
+  for (uint8_t k = 1; k <= CategoryCount; ++k) {
     std::string number = std::to_string(k);
     text += "  " + number + std::string(5 - number.size(), ' ') + ranges[k - 1] +
             std::string(width + 2 - ranges[k - 1].size(), ' ') + Utf8(CategoryNames[k - 1]) + "\n";
@@ -66,7 +65,7 @@ std::string CategoryList(const EntryStore& store) {
 
 std::string HelpText(const EntryStore& store) {
   const std::string entries = std::to_string(SizeOf(store).Entries);
-  const std::string categories = std::to_string(NameCount);
+  const std::string categories = std::to_string(CategoryCount);
   std::string text =
       "Usage: cordalune\n"
       "  or:  cordalune -l | -n N | -r [-c K]\n"

@@ -9,15 +9,13 @@
 #include <string_view>
 
 #include "cli/command_line.h"
+#include "store/categories.h"
 #include "store/category_names.h"
 #include "store/entry_store.h"
 
 namespace plain_text {
 
-struct EntryRange {
-  uint16_t First = 0;
-  uint16_t Last = 0;
-};
+using ::EntryRange;
 
 command_line::AnthologySize SizeOf(const EntryStore& store);
 EntryRange RangeOf(const EntryStore& store, uint8_t category);
