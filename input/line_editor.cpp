@@ -9,7 +9,8 @@ void LineInput::InitLineInput() {
   pc_.Int10(r);
   MonoScreen = r.al() == 7;
 
-  // All three questions, always in this order.
+  // All three questions, always in this order, each from clear registers: not TextScreen::HasEgaOrVga, which
+  // stops at the first answer and carries registers over.
   r = Registers{};
   r.ax = 0x1C00;
   r.cx = 0x0007;

@@ -11,6 +11,7 @@ ShortString<255> UpperCopy(std::string_view text) {
   return copy;
 }
 
+// Not TextScreen::RepeatChar, which has its own rule for counts past 80.
 ShortString<255> FillString(uint8_t ch, uint8_t count) {
   ShortString<255> s;
   for (unsigned i = 0; i < count; ++i) s.Append(ch);

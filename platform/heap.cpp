@@ -6,6 +6,10 @@
 #include "platform/pc.h"
 #include "platform/programming_error.h"
 
+PanelHeap::~PanelHeap() {
+  for (Block& b : blocks_) delete[] b.Start;
+}
+
 uint8_t* PanelHeap::Allocate(std::size_t size) {
   if (size > Budget - used_) pc_.RunError(OverflowExitCode);
   uint8_t* start = new uint8_t[size == 0 ? 1 : size]();

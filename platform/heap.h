@@ -17,6 +17,7 @@ class PanelHeap {
   explicit PanelHeap(Pc& pc) : pc_(pc) {}
   PanelHeap(const PanelHeap&) = delete;
   PanelHeap& operator=(const PanelHeap&) = delete;
+  ~PanelHeap();  // gives back what panels still open when the program ends hold
 
   // A zeroed block of size bytes; never returns when the budget is spent.
   uint8_t* Allocate(std::size_t size);

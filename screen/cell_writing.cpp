@@ -68,6 +68,7 @@ void TextScreen::PaintArea(uint8_t left, uint8_t top, uint8_t right, uint8_t bot
   for (int row = top; row <= bottom; ++row) PaintCells(left, static_cast<uint8_t>(row), attr, width);
 }
 
+// Unlike FillString (the text helpers'), a count past 80 gives one copy, not a cut at the capacity.
 ShortString<80> TextScreen::RepeatChar(uint8_t count, uint8_t ch) {
   ShortString<80> s;
   uint8_t copies = count > 80 ? 1 : count;

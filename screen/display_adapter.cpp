@@ -20,6 +20,8 @@ uint8_t TextScreen::CurrentVideoMode() {
 }
 
 // Three probes in turn, each register the step does not name carried over from the call before.
+// LineInput::InitLineInput asks the same three questions but starts each from clear registers and always asks
+// all three: the two differ on adapters that answer only some, so they stay apart.
 bool TextScreen::HasEgaOrVga() {
   Registers r;
   r.ax = 0x1C00;

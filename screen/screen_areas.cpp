@@ -5,14 +5,6 @@
 
 #include "screen/text_screen.h"
 
-TextScreen::~TextScreen() {
-  for (std::size_t i = 0; i < MaxPanels; ++i) {
-    if (PanelStack[i] == nullptr) continue;
-    delete[] PanelStack[i]->Cells;
-    delete[] reinterpret_cast<uint8_t*>(PanelStack[i]);
-  }
-}
-
 void TextScreen::StartPanels() {
   CursorStartLine = VideoSegment == MonoSegment ? 12 : 6;
   ShadowFg = 3;

@@ -27,7 +27,6 @@ class TextScreen {
   explicit TextScreen(Pc& pc) : pc_(pc) {}
   TextScreen(const TextScreen&) = delete;
   TextScreen& operator=(const TextScreen&) = delete;
-  ~TextScreen();  // gives back the memory of panels still open when the program ends
 
   // Display adapter and cursor.
   uint16_t VideoSegment = 0;
