@@ -1,3 +1,4 @@
+// Reading the user's locale name, and the locale itself only where the name does not tell.
 #include "host/locale_name.h"
 
 #include <langinfo.h>

@@ -1,3 +1,5 @@
+// The page's place on the terminal and the cursor's look there. Terminal rows and columns 0-based, page rows
+// and columns 1-based.
 #include "host/page_view.h"
 
 namespace {

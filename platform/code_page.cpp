@@ -90,8 +90,6 @@ constexpr std::array<NarrowGlyph, 256> Narrow = [] {
 
 }  // namespace
 
-char32_t UnicodeFor(uint8_t byte) { return Unicode[byte]; }
-
 // Every character of the table lies below U+10000: three bytes at most.
 std::string Utf8For(uint8_t byte) {
   char32_t ch = Unicode[byte];

@@ -8,10 +8,8 @@
 
 namespace code_page {
 
-// The Unicode character a byte shows: the IBM glyphs in 01h-1Fh and 7Fh, a blank for 00h, U+00A0 for FFh.
-char32_t UnicodeFor(uint8_t byte);
-
-// The same character as the UTF-8 bytes a terminal or a pipe is sent.
+// The character a byte shows, as the UTF-8 bytes a terminal or a pipe is sent: the IBM glyphs in 01h-1Fh and
+// 7Fh, a blank for 00h, U+00A0 for FFh.
 std::string Utf8For(uint8_t byte);
 
 // The byte a typed character stands for, or -1 when code page 437 has none. 00h is never given.

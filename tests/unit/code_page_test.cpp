@@ -12,6 +12,15 @@ namespace {
 
 using code_page::LinePiece;
 
+// The character a byte shows, read back from its UTF-8 (three bytes at most).
+char32_t Shown(uint8_t byte) {
+  std::string u = code_page::Utf8For(byte);
+  auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(u[i])); };
+  if (u.size() == 1) return b(0);
+  if (u.size() == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+}
+
 // The whole code page as it shows, one row of 16 bytes per line: 00h a blank, FFh a no-break space.
 // clang-format off
 const char* const GlyphRows[16] = {
@@ -34,13 +43,13 @@ TEST(CodePage, ShowsEveryByteAsItsGlyph) {
 TEST(CodePage, TypedCharacterGivesBackEveryByteButZero) {
   for (int b = 1; b < 256; ++b) {
     SCOPED_TRACE(testing::Message() << "byte " << std::hex << b);
-    EXPECT_EQ(code_page::ByteFor(code_page::UnicodeFor(static_cast<uint8_t>(b))), b);
+    EXPECT_EQ(code_page::ByteFor(Shown(static_cast<uint8_t>(b))), b);
   }
 }
 
 TEST(CodePage, NoTwoBytesShareAGlyphButTheBlanks) {
   std::set<char32_t> seen;
-  for (int b = 1; b < 256; ++b) seen.insert(code_page::UnicodeFor(static_cast<uint8_t>(b)));
+  for (int b = 1; b < 256; ++b) seen.insert(Shown(static_cast<uint8_t>(b)));
   EXPECT_EQ(seen.size(), 255u);
 }
 
