@@ -46,8 +46,9 @@ class TerminalHost : public Host {
   Printer& LinePrinter() override { return *printer_; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override;
 
-  // Gives the terminal back as the shell expects it: its modes, normal screen, cleared, cursor visible at the
-  // top left. Does nothing when the front end is not running; safe to call more than once.
+  // Gives the terminal back as the shell expects it: its modes, cursor visible, and the shell's own screen as
+  // it was (where the terminal has none apart, the one screen cleared, cursor at the top left). Does nothing
+  // when the front end is not running; safe to call more than once.
   void Restore();
 
  private:
