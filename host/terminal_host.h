@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ class TerminalHost : public Host {
   // How attributes are shown follows the profile: the monochrome one shows them as an MDA would.
   void ShowAs(const DisplayProfile& profile);
   void UsePrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
+  // What is done once on the way out through Terminate, after the terminal is given back.
+  void WhenLeaving(std::function<void()> leaving) { leaving_ = std::move(leaving); }
 
   void Present(const TextPage& page, const CursorView& cursor) override;
   void WaitForInput(KeyQueue& keys) override;
@@ -75,6 +78,7 @@ class TerminalHost : public Host {
   uint64_t heldSince_ = 0;  // when the bytes the reader holds came
   KeyQueue discarded_;      // keys typed while the size notice shows
   std::unique_ptr<Printer> printer_;
+  std::function<void()> leaving_;
   CursorView cursor_;
   // The PC's page, once presented: a resize lays out what it holds then, with no copy kept of it.
   const TextPage* page_ = nullptr;
