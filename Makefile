@@ -66,6 +66,7 @@ bench: build
 	./build/bench/benchmarks
 	python3 bench/terminal_bench.py build/cordalune
 	python3 bench/paste_bench.py build/cordalune
+	python3 bench/shell_modes_bench.py build/cordalune
 
 # cmake --install of the reader, its manual page, documents and completion: under PREFIX, within DESTDIR.
 install: build

@@ -1,5 +1,6 @@
 // The command line first; without options, the start order of the reader: the PC's run time on the
-// terminal, then the program on that PC. The PC's two settings come from the environment.
+// terminal, then the program on that PC. The PC's two settings come from the environment; the entry shown
+// at the end is kept for --resume.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "cli/plain_text.h"
 #include "host/locale_name.h"
 #include "host/printing.h"
+#include "host/state_file.h"
 #include "host/terminal_description.h"
 #include "host/terminal_host.h"
 #include "host/terminal_signals.h"
@@ -19,8 +21,9 @@
 
 namespace {
 
-// The reader on the terminal; ends through the PC or gives the exit code of a refused start.
-int RunReader() {
+// The reader on the terminal, opening on startEntry (0: as always); ends through the PC or gives the exit
+// code of a refused start.
+int RunReader(uint16_t startEntry, const std::string& statePath) {
   // 1. The platform's run time. A pipe would be read as keystrokes and a redirected output cannot show a page,
   // and an unknown display or terminal is refused: all before anything is touched.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -57,9 +60,12 @@ int RunReader() {
   frontEnd.ShowAs(profile);
   Pc pc(frontEnd, profile);
   Program program(pc);
+  // However the reader ends (Q, the quit question, a signal), once the terminal is the shell's again; a
+  // failure goes unsaid, as the reader has already left.
+  frontEnd.WhenLeaving([&] { state_file::KeepLastEntry(statePath, program.browser.CurrentEntry); });
 
   // 2-7. The program's own start order and the browser; the PC's end restores the terminal.
-  program.Run();
+  program.Run(startEntry);
 }
 
 }  // namespace
@@ -69,5 +75,7 @@ int main(int argc, char* argv[]) {
   EntryStore store;
   command_line::Request request = command_line::Parse(argc, argv, plain_text::SizeOf(store));
   if (request.Action != command_line::Mode::Reader) return plain_text::Run(request, store, stdout, stderr);
-  return RunReader();
+  std::string statePath = state_file::LastEntryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  uint16_t startEntry = request.Resume ? state_file::ReadLastEntry(statePath, plain_text::SizeOf(store).Entries) : request.Entry;
+  return RunReader(startEntry, statePath);
 }

@@ -41,6 +41,8 @@ class Browser {
   bool RepeatSearch = false;
   uint8_t LastExitKey = 0;
   TextFile PrinterDevice;
+  // Set before Startup to open on this entry with the menu closed; 0 is the start as always.
+  uint16_t StartEntry = 0;
 
   // Layout of the entry last drawn.
   uint8_t TitleColumn = 0, BodyColumn = 0, TopRow = 0;

@@ -21,8 +21,10 @@ struct Program {
   }
 
   // The whole run: the start order, then the browser; quitting from anywhere ends through the PC.
-  [[noreturn]] void Run() {
+  // startEntry: the entry to open on, the menu closed; 0 for the start as always.
+  [[noreturn]] void Run(uint16_t startEntry = 0) {
     Start();
+    browser.StartEntry = startEntry;
     browser.Startup();
     browser.CommandLoop();
     browser.Shutdown();

@@ -44,9 +44,12 @@ void Browser::Startup() {
   screen_.FillArea(1, 1, 80, 25, 7, 0, ' ');
   screen_.HideCursor();
   CurrentEntry = 1;
+  // Opening on another entry, as the command line can ask, leaves the menu closed.
+  bool opened = StartEntry >= 1 && StartEntry <= EntryCount;
+  if (opened) CurrentEntry = StartEntry;
   DrawBars();
   ShowEntry();
-  MenuCommand();
+  if (!opened) MenuCommand();
 }
 
 void Browser::ShowEntry() {

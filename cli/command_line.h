@@ -1,6 +1,6 @@
 // The command line beside the reader: what the arguments ask for, read with getopt_long.
-// No arguments means the reader; every other mode prints plain text and needs no terminal.
-// Entry and category numbers are 1-based.
+// No arguments means the reader, as do +N, --open and --resume, which choose its first entry; every other
+// mode prints plain text and needs no terminal. Entry and category numbers are 1-based.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace command_line {
 
-enum class Mode { Reader, Help, Version, List, Entry, Random, BadUse };
+enum class Mode { Reader, Help, Version, List, Entry, Random, Today, Find, Titles, Fortune, BadUse };
 
 // What the anthology holds, for checking the numbers given.
 struct AnthologySize {
@@ -20,8 +20,10 @@ struct AnthologySize {
 
 struct Request {
   Mode Action = Mode::Reader;
-  uint16_t Entry = 0;    // with Mode::Entry
-  uint8_t Category = 0;  // with Mode::Random; 0 means any
+  uint16_t Entry = 0;    // with Mode::Entry; with Mode::Reader, the entry to open on (0: the usual start)
+  uint8_t Category = 0;  // with Mode::Random, Today, Find and Titles; 0 means any
+  bool Resume = false;   // with Mode::Reader: open on the entry shown when the reader last quit
+  std::string Text;      // with Mode::Find, as given (UTF-8)
   std::string Problem;   // with Mode::BadUse, without the program's name
 };
 
@@ -30,7 +32,7 @@ struct Request {
 std::string Quoted(std::string_view argument);
 
 // Reads the arguments in order; -h and -V act where they stand: the arguments after them are not looked at.
-// argv is permuted as getopt_long does: operands move behind the options.
+// argv is permuted as getopt_long does: operands move behind the options. The one operand taken is +N.
 Request Parse(int argc, char* argv[], AnthologySize size);
 
 }  // namespace command_line

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <numeric>
 
 #include "generated/version.h"
+#include "input/text_helpers.h"
 #include "platform/code_page.h"
 
 namespace plain_text {
@@ -14,6 +17,13 @@ namespace {
 static_assert(std::size(CategoryNames) == CategoryCount);
 
 std::string Range(EntryRange range) { return std::to_string(range.First) + "-" + std::to_string(range.Last); }
+
+// " 57  Rain on the Roof": the number as wide as the anthology's last.
+std::string TitleLine(EntryStore& store, uint16_t n) {
+  std::string number = std::to_string(n), last = std::to_string(SizeOf(store).Entries);
+  store.LoadEntry(n);
+  return std::string(last.size() - number.size(), ' ') + number + "  " + Utf8(store.EntryLines[1]) + "\n";
+}
 
 }  // namespace
 
@@ -63,12 +73,99 @@ std::string CategoryList(const EntryStore& store) {
   return text;
 }
 
+std::optional<std::string> Cp437(std::string_view utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > utf8.size()) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (byte(i + k) & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};  // below: overlong
+    int b = c < least[length] ? -1 : code_page::ByteFor(c);
+    if (b < 0) return std::nullopt;
+    bytes += static_cast<char>(b);
+    i += length;
+  }
+  return bytes;
+}
+
+std::string TitleList(EntryStore& store, uint8_t category) {
+  EntryRange range = RangeOf(store, category);
+  std::string text;
+  for (uint16_t n = range.First; n <= range.Last; ++n) text += TitleLine(store, n);
+  return text;
+}
+
+std::string FoundList(EntryStore& store, uint8_t category, std::string_view text) {
+  // A character the anthology cannot hold is in no entry.
+  std::optional<std::string> bytes = Cp437(text);
+  if (!bytes) return {};
+  ShortString<255> key = UpperCopy(*bytes);
+  EntryRange range = RangeOf(store, category);
+  std::string found;
+  for (uint16_t n = range.First; n <= range.Last; ++n) {
+    store.LoadEntry(n);
+    for (std::size_t line = 1; line <= store.LineCount; ++line) {
+      if (FindText(key, UpperCopy(store.EntryLines[line])) > 0) {
+        found += TitleLine(store, n);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// Fisher and Yates' shuffle, drawn from a fixed seed by splitmix64: the standard library's shuffles and
+// distributions differ from one library to the next.
+std::vector<uint16_t> DayOrder(uint16_t count) {
+  std::vector<uint16_t> order(count);
+  std::iota(order.begin(), order.end(), uint16_t{1});
+  uint64_t state = 0x436F7264616C756EULL;
+  auto next = [&] {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  };
+  for (std::size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[next() % i]);
+  return order;
+}
+
+uint16_t EntryOfDay(const EntryStore& store, uint8_t category, int64_t day) {
+  EntryRange range = RangeOf(store, category);
+  std::vector<uint16_t> order = DayOrder(SizeOf(store).Entries);
+  std::erase_if(order, [&](uint16_t n) { return n < range.First || n > range.Last; });
+  int64_t count = static_cast<int64_t>(order.size());
+  return order[static_cast<std::size_t>((day % count + count) % count)];
+}
+
+int64_t LocalDay(std::time_t moment) {
+  std::tm local{};
+  ::localtime_r(&moment, &local);
+  using namespace std::chrono;
+  year_month_day date{year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)),
+                      day(static_cast<unsigned>(local.tm_mday))};
+  return sys_days(date).time_since_epoch().count();
+}
+
+std::string FortuneText(EntryStore& store) {
+  std::string text;
+  for (uint16_t n = 1; n <= SizeOf(store).Entries; ++n) text += EntryText(store, n) + "%\n";
+  return text;
+}
+
 std::string HelpText(const EntryStore& store) {
   const std::string entries = std::to_string(SizeOf(store).Entries);
   const std::string categories = std::to_string(CategoryCount);
   std::string text =
-      "Usage: cordalune\n"
-      "  or:  cordalune -l | -n N | -r [-c K]\n"
+      "Usage: cordalune [+N | --open=N | --resume]\n"
+      "  or:  cordalune -l | -n N | --titles [-c K] | --fortune\n"
+      "  or:  cordalune -r [-c K] | -t [-c K] | --find=TEXT [-c K]\n"
       "  or:  cordalune -h | -V\n";
   text += "A reader for a built-in anthology of " + entries + " short texts on love.\n";
   text +=
@@ -80,8 +177,17 @@ std::string HelpText(const EntryStore& store) {
       "  -l, --list          list the categories, numbered, with their entry numbers\n";
   text += "  -n, --entry=N       print entry N (1.." + entries + ", decimal or $ and hexadecimal)\n";
   text += "  -r, --random        print an entry chosen at random\n";
-  text += "  -c, --category=K    with --random: from category K (1.." + categories + ", see --list)\n";
+  text += "  -t, --today         print the entry of the day (the local date's)\n";
+  text += "      --find=TEXT     list the entries holding TEXT, as the reader's F finds it\n";
+  text += "      --titles        list the number and heading of every entry\n";
+  text += "  -c, --category=K    with -r, -t, --find, --titles: category K only (1.." + categories + ")\n";
+  text += "      --fortune       print the anthology as a fortune file\n";
+  text += "  +N, --open=N        open the reader on entry N, the menu closed\n";
+  text += "      --resume        open the reader on the entry shown when it last quit\n";
   text +=
+      "\n"
+      "Exit status: 0 if all went well, 1 if --find found nothing or the text could\n"
+      "not be written or the reader could not start, 2 on bad use.\n"
       "\n"
       "Keys in the reader:\n"
       "  PgDn, Down, Space / PgUp, Up   next / previous entry\n"
@@ -128,6 +234,13 @@ int Run(const command_line::Request& request, EntryStore& store, std::FILE* out,
       text = EntryText(store, PickEntry(RangeOf(store, request.Category), generator));
       break;
     }
+    case Mode::Today: text = EntryText(store, EntryOfDay(store, request.Category, LocalDay(std::time(nullptr)))); break;
+    case Mode::Find:
+      text = FoundList(store, request.Category, request.Text);
+      if (text.empty()) return 1;
+      break;
+    case Mode::Titles: text = TitleList(store, request.Category); break;
+    case Mode::Fortune: text = FortuneText(store); break;
     case Mode::Reader: return 1;  // the reader never runs from here
   }
   bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();

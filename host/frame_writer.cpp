@@ -119,6 +119,7 @@ FrameWriter::FrameWriter(const TerminalDescription& t, const GlyphTable& glyphs)
       alternateOff_(t.AlternateOff),
       insert_(t.InsertCharacter),
       backColourErase_(t.BackColourErase),
+      ownScreen_(!t.EnterFullScreen.empty() && !t.LeaveFullScreen.empty()),
       lastCellScrolls_(t.AutoMargins && !t.LateWrap) {
   if (moveTo_.empty()) ProgrammingError("a terminal without cursor addressing");
   // Synchronized output: named by terminfo, or else the common private mode, used once the terminal answers
@@ -173,10 +174,13 @@ void FrameWriter::Invalidate(bool entering) {
   if (entering) cursorStyle_ = -1;  // given back to the terminal's own
 }
 
+// Where the terminal has a screen of the reader's own, that screen is cleared and left, and the shell's
+// comes back as it was; elsewhere the one screen there is is cleared once the modes are given back.
 std::string FrameWriter::LeaveText(bool final) const {
   std::string text = cursorStyle_ >= 0 ? parameterized::Expand(shape_, 0) : std::string();
+  if (final && ownScreen_) text += final_;
   text += leave_;
-  if (final) text += final_;
+  if (final && !ownScreen_) text += final_;
   return text;
 }
 

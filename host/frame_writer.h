@@ -50,7 +50,8 @@ class FrameWriter {
   std::string_view Notice(const std::vector<NoticeLine>& lines);
 
   // What gives the terminal back as the reader found it: its own cursor shape (once changed), attributes
-  // and character set off, cursor shown, keypad and screen as they were. Final: also cleared, cursor home.
+  // and character set off, cursor shown, keypad and screen as they were. Final: the reader's screen also
+  // cleared, cursor home; on a terminal with an alternate screen that is the one left, and nothing follows.
   std::string LeaveText(bool final) const;
   // The DECSCUSR style last sent, -1 when the terminal still has its own.
   int CursorStyleSent() const { return cursorStyle_; }
@@ -90,7 +91,7 @@ class FrameWriter {
   std::string moveTo_, right_, erase_, clear_, reset_, bold_, underline_, reverse_, blink_;
   std::string hideCursor_, showCursor_, shape_, alternateOn_, alternateOff_, insert_, syncBegin_, syncEnd_;
   std::string enter_, leave_, final_;
-  bool backColourErase_ = false, lastCellScrolls_ = false;
+  bool backColourErase_ = false, ownScreen_ = false, lastCellScrolls_ = false;
   std::array<std::string, 16> foregrounds_, backgrounds_;  // empty without colours
 
   std::array<PackedGlyph, 256> packed_{};

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <utility>
 
 #include "host/size_notice.h"
 #include "host/terminal_signals.h"
@@ -286,6 +287,7 @@ void TerminalHost::Restore() {
 
 void TerminalHost::Terminate(int exitCode, std::string_view message) {
   Restore();
+  if (std::function<void()> leaving = std::exchange(leaving_, nullptr)) leaving();
   if (!message.empty()) {
     std::string line(message);
     line += '\n';

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,8 @@ class TerminalHost : public Host {
   // How attributes are shown follows the profile: the monochrome one shows them as an MDA would.
   void ShowAs(const DisplayProfile& profile);
   void UsePrinter(std::unique_ptr<Printer> printer) { printer_ = std::move(printer); }
+  // What is done once on the way out through Terminate, after the terminal is given back.
+  void WhenLeaving(std::function<void()> leaving) { leaving_ = std::move(leaving); }
 
   void Present(const TextPage& page, const CursorView& cursor) override;
   void WaitForInput(KeyQueue& keys) override;
@@ -46,8 +49,9 @@ class TerminalHost : public Host {
   Printer& LinePrinter() override { return *printer_; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override;
 
-  // Gives the terminal back as the shell expects it: its modes, normal screen, cleared, cursor visible at the
-  // top left. Does nothing when the front end is not running; safe to call more than once.
+  // Gives the terminal back as the shell expects it: its modes, cursor visible, and the shell's own screen as
+  // it was (where the terminal has none apart, the one screen cleared, cursor at the top left). Does nothing
+  // when the front end is not running; safe to call more than once.
   void Restore();
 
  private:
@@ -74,6 +78,7 @@ class TerminalHost : public Host {
   uint64_t heldSince_ = 0;  // when the bytes the reader holds came
   KeyQueue discarded_;      // keys typed while the size notice shows
   std::unique_ptr<Printer> printer_;
+  std::function<void()> leaving_;
   CursorView cursor_;
   // The PC's page, once presented: a resize lays out what it holds then, with no copy kept of it.
   const TextPage* page_ = nullptr;

@@ -1,4 +1,5 @@
-# bash completion for cordalune: its options, and the category numbers after -c and --category.
+# bash completion for cordalune: its options, and the category numbers after -c and --category; nothing is
+# offered for an entry number or the text to find.
 _cordalune() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local categories="1 2 3 4 5 6 7 8 9 10 11"
@@ -14,13 +15,13 @@ _cordalune() {
       COMPREPLY=($(compgen -W "$categories" -- "$cur"))
       return
       ;;
-    -n | --entry)
+    -n | --entry | --open | --find)
       COMPREPLY=()
       return
       ;;
   esac
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "-h --help -V --version -l --list -n --entry -r --random -c --category" -- "$cur"))
+    COMPREPLY=($(compgen -W "-h --help -V --version -l --list -n --entry -r --random -t --today --find --titles -c --category --fortune --open --resume" -- "$cur"))
   else
     COMPREPLY=()
   fi

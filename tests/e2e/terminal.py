@@ -208,6 +208,8 @@ class Session:
             "NO_COLOR": None,
             "CORDALUNE_LPT1": "file:" + os.path.join(self.directory, "printer.txt"),
             "ESCDELAY": None,
+            # Where the reader keeps the entry it quit on: the session's own, never the user's.
+            "XDG_STATE_HOME": os.path.join(self.directory, "state"),
         }
         if crash and SANITIZED:
             settings["ASAN_OPTIONS"] = "log_path=" + os.path.join(self.directory, "crash")

@@ -3,7 +3,7 @@ the information panel, and the go-to prompt. Rows are 0-based as tmux gives them
 
 import unittest
 
-from terminal import Session
+from terminal import SHELL_MARKER, Session
 
 TITLE = "- Cordalune (v1.9) -"
 
@@ -78,8 +78,8 @@ class Browsing(unittest.TestCase):
             s.wait_until(lambda: s.screen()[24].startswith("  Quit? (Y/N) Y"), "the quit question")
             s.keys("y")
             self.assertEqual(s.wait_for_exit(), 0)
-            self.assertEqual(s.screen(), [""] * 25)
-            self.assertEqual(s.pane("cursor_x", "cursor_y", "cursor_flag"), ["0", "0", "1"])
+            self.assertEqual(s.screen(), [SHELL_MARKER] + [""] * 24, "the shell's screen as it was")
+            self.assertEqual(s.pane("cursor_x", "cursor_y", "cursor_flag"), ["0", "1", "1"])
 
     def test_go_to_an_entry_and_reject_a_number(self):
         with Session() as s:

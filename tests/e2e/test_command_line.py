@@ -50,8 +50,10 @@ class Options(unittest.TestCase):
             with self.subTest(flag=flag):
                 result = run(flag)
                 self.assert_ok(result)
-                self.assertTrue(result.stdout.startswith("Usage: cordalune\n"), result.stdout)
+                self.assertTrue(result.stdout.startswith("Usage: cordalune [+N | --open=N | --resume]\n"), result.stdout)
                 for part in ("-l, --list", "-n, --entry=N", "-r, --random", "-c, --category=K", "-V, --version",
+                             "-t, --today", "--find=TEXT", "--titles", "--fortune", "+N, --open=N", "--resume",
+                             "Exit status:",
                              "CORDALUNE_DISPLAY", "NO_COLOR", "CORDALUNE_LPT1", "Esc"):
                     self.assertIn(part, result.stdout)
 
@@ -127,6 +129,58 @@ class Options(unittest.TestCase):
                 self.assertGreater(len(seen), 1, "every pick was the same entry")
 
 
+def titles():
+    """ "  1  Inventory of a Sleeping Face": each entry's number, as wide as 312, and its heading."""
+    return ["%3d  %s" % (n, entry.split("\n", 1)[0]) for n, entry in enumerate(ENTRIES, 1)]
+
+
+class UsersDay(unittest.TestCase):
+    def assert_ok(self, result):
+        self.assertEqual((result.returncode, result.stderr), (0, ""), result.stderr)
+
+    def test_today_is_one_entry_all_day_and_follows_the_local_date(self):
+        for args, first, last in ((["-t"], 1, 312), (["--today", "-c", "11"], 303, 312), (["-tc", "2"], 49, 98)):
+            with self.subTest(args=args):
+                shown = run(*args)
+                self.assert_ok(shown)
+                self.assertIn(shown.stdout, ENTRIES[first - 1:last])
+                self.assertEqual(run(*args).stdout, shown.stdout, "another entry on the same day")
+        # 25 hours apart at every moment: never the same date, so never the same entry.
+        east = run("--today", env={**os.environ, "TZ": "EAST-14"})
+        west = run("--today", env={**os.environ, "TZ": "WEST+11"})
+        self.assert_ok(east)
+        self.assertNotEqual(east.stdout, west.stdout)
+
+    def test_find_lists_the_entries_holding_the_text_in_any_case(self):
+        for args in (["--find", "rain"], ["--find=RAIN"], ["--fi", "Rain"]):
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assert_ok(result)
+                lines = result.stdout.splitlines()
+                expected = [line for line, entry in zip(titles(), ENTRIES) if "rain" in entry.lower()]
+                self.assertEqual(lines, expected)
+        local = run("--find", "rain", "--category=2")
+        self.assertEqual(local.stdout.splitlines(),
+                         [line for line in expected if 49 <= int(line[:3]) <= 98])
+        for args in (["--find", "qxzqj"], ["--find", ""], ["--find", "caf\u00e9"], ["--find", "rain", "-c", "11"]):
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (1, "", ""))
+
+    def test_titles_are_the_table_of_contents(self):
+        result = run("--titles")
+        self.assert_ok(result)
+        self.assertEqual(result.stdout.splitlines(), titles())
+        self.assertEqual(result.stdout.splitlines()[:2], ["  1  Inventory of a Sleeping Face",
+                                                          "  2  " + ENTRIES[1].split("\n")[0]])
+        self.assertEqual(run("--titles", "-c", "11").stdout.splitlines(), titles()[302:])
+
+    def test_fortune_is_every_entry_between_percent_lines(self):
+        result = run("--fortune")
+        self.assert_ok(result)
+        self.assertEqual(result.stdout, "".join(entry + "%\n" for entry in ENTRIES))
+
+
 class BadUse(unittest.TestCase):
     def test_each_bad_use_says_what_and_exits_2(self):
         in_range = " (must be in the range 1..312)"
@@ -152,11 +206,18 @@ class BadUse(unittest.TestCase):
             (["\x9b" + "31m"], "extra operand ''$'\\302\\233''31m'"),
             (["-r", "-c", "0"], "invalid category '0' (must be in the range 1..11)"),
             (["-r", "-c", "12"], "invalid category '12' (must be in the range 1..11)"),
-            (["-c", "3"], "--category is only for --random"),
-            (["-n", "5", "-c", "3"], "--category is only for --random"),
+            (["-c", "3"], "--category is only for --random, --today, --find and --titles"),
+            (["-n", "5", "-c", "3"], "--category is only for --random, --today, --find and --titles"),
             (["extra"], "extra operand 'extra'"),
             (["-l", "extra"], "extra operand 'extra'"),
-            (["-l", "-n", "3"], "only one of --list, --entry and --random can be given"),
+            (["-l", "-n", "3"], "--list and --entry cannot be given together"),
+            (["--today", "--titles"], "--today and --titles cannot be given together"),
+            (["--find"], "option '--find' requires an argument"),
+            (["--fortune", "-c", "1"], "--category is only for --random, --today, --find and --titles"),
+            (["+313"], "invalid entry number '+313'" + in_range),
+            (["--open=0"], "invalid entry number '0'" + in_range),
+            (["--resume", "+3"], "--resume and +N cannot be given together"),
+            (["--t"], "option '--t' is ambiguous; possibilities: '--today' '--titles'"),
         ]
         for args, problem in cases:
             with self.subTest(args=args):
@@ -226,7 +287,7 @@ class WithoutATerminal(unittest.TestCase):
             os.close(slave)
 
     def test_on_a_terminal_the_modes_stay_as_they_are(self):
-        for args in (["--help"], ["-n", "12"], ["-l"], ["-r"], ["-x"]):
+        for args in (["--help"], ["-n", "12"], ["-l"], ["-r"], ["-t"], ["--titles"], ["-x"]):
             with self.subTest(args=args):
                 master, slave = pty.openpty()
                 try:

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 from unittest import mock
 
-from terminal import Session, binary, read
+from terminal import SHELL_MARKER, Session, binary, read
 
 TITLE = "- Cordalune (v1.9) -"
 HEAD = b"\r\n\r\n        "
@@ -81,7 +81,7 @@ class Signals(FaultTest):
                 os.kill(s.pid(), sent)
                 self.assertEqual(s.wait_for_exit(), 128 + sent)
                 self.assert_terminal_restored(s)
-                self.assertEqual(s.screen(), [""] * 25, "the last screen is cleared")
+                self.assertEqual(s.screen(), [SHELL_MARKER] + [""] * 24, "the shell's screen as it was")
 
 
 class FileSizeLimit(FaultTest):

@@ -4,6 +4,7 @@ Rows and columns are 0-based as tmux gives them; the reader's row 1 is screen ro
 import os
 import re
 import signal
+import subprocess
 import unittest
 
 from terminal import CRASH_EXIT, SANITIZED, SHELL_MARKER, Session
@@ -54,9 +55,9 @@ class StartAndQuit(unittest.TestCase):
             s.wait_for_absence(TITLE)
             s.keys("q")
             self.assertEqual(s.wait_for_exit(), 0)
-            self.assertEqual(s.screen(), [""] * 25, "the last screen is cleared")
+            self.assertEqual(s.screen(), [SHELL_MARKER] + [""] * 24, "the shell's screen as it was")
             cursor_x, cursor_y, visible, alternate = s.pane("cursor_x", "cursor_y", "cursor_flag", "alternate_on")
-            self.assertEqual((cursor_x, cursor_y, visible, alternate), ("0", "0", "1", "0"))
+            self.assertEqual((cursor_x, cursor_y, visible, alternate), ("0", "1", "1", "0"))
             modes = s.terminal_modes()
             self.assertLessEqual({"icanon", "echo", "icrnl", "isig"}, modes)
             self.assertEqual(s.stderr(), "")
@@ -232,7 +233,33 @@ class WaysOut(unittest.TestCase):
                 send(s)
                 self.assertEqual(s.wait_for_exit(), code)
                 self.assert_terminal_restored(s)
-                self.assertEqual(s.screen(), [""] * 25, "the last screen is cleared")
+                self.assertEqual(s.screen(), [SHELL_MARKER] + [""] * 24, "the shell's screen as it was")
+
+    def test_the_shells_screen_comes_back_untouched_where_the_reader_had_a_screen_of_its_own(self):
+        """The reader's screen is cleared where it was its own, and left; without one of its own, the one
+        screen is cleared, as the reader always left it."""
+        cases = [
+            ("Q", "tmux-256color", lambda s: s.keys("q"), 0, True),
+            ("Esc and Y", "xterm-256color", lambda s: (s.keys("Escape"), s.wait_for(QUESTION), s.keys("y")), 0, True),
+            ("Ctrl+C", "tmux-256color", lambda s: s.keys("C-c"), 128 + signal.SIGINT, True),
+            ("SIGTERM", "screen", lambda s: os.kill(s.pid(), signal.SIGTERM), 128 + signal.SIGTERM, True),
+            ("Q on the console", "linux", lambda s: s.keys("q"), 0, False),
+            ("SIGTERM on a VT100", "vt100", lambda s: os.kill(s.pid(), signal.SIGTERM), 128 + signal.SIGTERM, False),
+        ]
+        for what, term, end, code, kept in cases:
+            with self.subTest(what, term=term), Session(term=term) as s:
+                s.wait_for("Esc to exit")
+                s.keys("Escape")
+                s.wait_for_absence("Esc to exit")
+                end(s)
+                self.assertEqual(s.wait_for_exit(), code)
+                expected = [SHELL_MARKER if kept else ""] + [""] * 24
+                self.assertEqual(s.screen(), expected, s.dump())
+                self.assertEqual(s.pane("cursor_x", "cursor_y"), ["0", "1" if kept else "0"])
+                if kept:
+                    leave = subprocess.run(["tput", "-T", term, "rmcup"], capture_output=True, check=True).stdout
+                    s.wait_until(lambda: leave in s.output(), "the alternate screen left")
+                    self.assertTrue(s.output().endswith(leave), "nothing sent after the shell's screen is back")
 
     def test_a_crash_still_restores_the_terminal(self):
         with started(Session(crash=True)) as s:

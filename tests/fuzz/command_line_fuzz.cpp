@@ -13,8 +13,9 @@
 namespace {
 
 const char* const Options[] = {
-    "-h",       "-V",       "-l",         "-n",          "-r",    "-c", "--help", "--version", "--list", "--entry",
-    "--entry=", "--random", "--category", "--category=", "--ent", "--", "-rc",    "-n1",       "-c11"};
+    "-h",       "-V",       "-l",         "-n",          "-r",        "-c",     "--help",  "--version", "--list", "--entry",
+    "--entry=", "--random", "--category", "--category=", "--ent",     "--",     "-rc",     "-n1",       "-c11",   "-t",
+    "--today",  "--find",   "--find=",    "--titles",    "--fortune", "--open", "--open=", "--resume",  "+",      "--r"};
 
 command_line::Request Parse(std::vector<std::string> arguments) {
   std::vector<char*> argv;
@@ -42,15 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   command_line::Request request = Parse(arguments);
   command_line::Request again = Parse(arguments);
   FUZZ_CHECK(request.Action == again.Action && request.Entry == again.Entry && request.Category == again.Category &&
-                 request.Problem == again.Problem,
+                 request.Resume == again.Resume && request.Text == again.Text && request.Problem == again.Problem,
              "the same arguments read twice gave two answers");
   using command_line::Mode;
   if (request.Action == Mode::Entry) FUZZ_CHECK(request.Entry >= 1 && request.Entry <= 312, "an entry outside the anthology");
+  if (request.Action == Mode::Reader) {
+    FUZZ_CHECK(request.Entry <= 312, "the reader opening outside the anthology");
+    FUZZ_CHECK(!(request.Resume && request.Entry != 0), "two places to open on");
+  }
   FUZZ_CHECK(request.Category <= 11, "a category outside the anthology");
   // --help and --version answer where they stand, whatever came before them.
   if (request.Category != 0)
-    FUZZ_CHECK(request.Action == Mode::Random || request.Action == Mode::Help || request.Action == Mode::Version,
-               "a category without --random");
+    FUZZ_CHECK(request.Action == Mode::Random || request.Action == Mode::Today || request.Action == Mode::Find ||
+                   request.Action == Mode::Titles || request.Action == Mode::Help || request.Action == Mode::Version,
+               "a category for a mode that takes none");
   if (request.Action == Mode::BadUse) {
     FUZZ_CHECK(!request.Problem.empty(), "bad use without a word on what");
     for (unsigned char c : request.Problem) FUZZ_CHECK(c >= 0x20 && c != 0x7F, "a control byte in a message");

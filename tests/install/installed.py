@@ -34,6 +34,18 @@ def manual_page():
     return os.path.join(build_dir(), "cordalune.6")
 
 
+def strfile_found():
+    """Whether the build found strfile, and so made and installs the fortune file and its index."""
+    with open(os.path.join(build_dir(), "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("STRFILE:"):
+                return not line.rstrip("\n").endswith("-NOTFOUND")
+    return False
+
+
+FORTUNE_FILES = ["share/games/fortunes/cordalune", "share/games/fortunes/cordalune.dat"]
+
+
 def run(args, **kwargs):
     return subprocess.run(args, capture_output=True, text=True, timeout=120, stdin=subprocess.DEVNULL, **kwargs)
 

@@ -31,10 +31,10 @@ class Completion(unittest.TestCase):
         cls.categories = sorted(re.findall(r"^  (\d+) ", listing, re.MULTILINE))
         help_text = run([binary(), "--help"]).stdout
         block = help_text.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0]
-        cls.options = sorted({o for line in block.splitlines() for o in OPTION.findall(line.split("  ")[1])})
+        cls.options = sorted({o for line in block.splitlines() for o in OPTION.findall(line.strip().split("  ")[0])})
 
     def test_options_are_those_of_help(self):
-        self.assertEqual(len(self.options), 12)
+        self.assertEqual(len(self.options), 19)
         self.assertEqual(complete("-"), self.options)
         self.assertEqual(complete("--"), [o for o in self.options if o.startswith("--")])
         self.assertEqual(complete("-r", "--c"), ["--category"])
@@ -54,7 +54,8 @@ class Completion(unittest.TestCase):
                 self.assertEqual(complete(*words), expected)
 
     def test_nothing_to_offer_for_an_entry_number_or_an_operand(self):
-        for words in (["-n", ""], ["--entry", "1"], ["-r", ""], ["x"]):
+        for words in (["-n", ""], ["--entry", "1"], ["-r", ""], ["x"], ["--find", ""], ["--open", ""], ["--open", "=", ""],
+                      ["+"]):
             with self.subTest(words=words):
                 self.assertEqual(complete(*words), [])
 

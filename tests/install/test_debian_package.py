@@ -9,7 +9,7 @@ import shutil
 import tempfile
 import unittest
 
-from installed import GZIP_9N, SOURCE_DIR, build_dir, gunzipped, gzip_header, run, version
+from installed import FORTUNE_FILES, GZIP_9N, SOURCE_DIR, build_dir, gunzipped, gzip_header, run, strfile_found, version
 
 PROGRAM = "./usr/games/cordalune"
 FILES = [PROGRAM, "./usr/share/man/man6/cordalune.6.gz", "./usr/share/doc/cordalune/README.md",
@@ -98,7 +98,8 @@ class DebianPackage(unittest.TestCase):
         result = run(["dpkg-deb", "-c", self.package])
         self.assertEqual(result.returncode, 0, result.stderr)
         listed = [line.split()[-1] for line in result.stdout.splitlines() if not line.startswith("d")]
-        self.assertEqual(sorted(listed), sorted(FILES))
+        fortunes = ["./usr/" + path for path in FORTUNE_FILES] if strfile_found() else []
+        self.assertEqual(sorted(listed), sorted(FILES + fortunes))
 
     def test_depends_on_the_packages_of_its_shared_libraries(self):
         linked = run(["ldd", self.unpacked(PROGRAM)])
@@ -173,6 +174,10 @@ class DebianPackage(unittest.TestCase):
             self.assertEqual((shown.returncode, shown.stdout.splitlines()[0]), (0, "cordalune " + version()))
             page = run(["man", "-w", "cordalune"], env={"PATH": "/usr/local/bin:/usr/bin:/bin:/usr/games"})
             self.assertEqual((page.returncode, page.stdout.strip()), (0, "/usr/share/man/man6/cordalune.6.gz"))
+            if strfile_found() and shutil.which("fortune", path="/usr/games:/usr/bin"):
+                told = run([shutil.which("fortune", path="/usr/games:/usr/bin"), "cordalune"])
+                self.assertEqual(told.returncode, 0, told.stderr)
+                self.assertIn(told.stdout, run(["/usr/games/cordalune", "--fortune"]).stdout.split("%\n"))
         finally:
             purged = run(["dpkg", "--purge", "cordalune"])
         self.assertEqual(purged.returncode, 0, purged.stdout + purged.stderr)

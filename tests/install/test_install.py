@@ -7,12 +7,18 @@ import shutil
 import tempfile
 import unittest
 
-from installed import GZIP_9N, SOURCE_DIR, build_dir, gunzipped, gzip_header, manual_page, run, version
+from installed import (FORTUNE_FILES, GZIP_9N, SOURCE_DIR, build_dir, gunzipped, gzip_header, manual_page, run,
+                       strfile_found, version)
 
 # Under the prefix, but for the reader itself.
 FILES = ["share/man/man6/cordalune.6.gz", "share/doc/cordalune/README.md", "share/doc/cordalune/copyright",
          "share/doc/cordalune/changelog.gz", "share/bash-completion/completions/cordalune",
          "share/lintian/overrides/cordalune"]
+
+
+def expected_files():
+    """Under the prefix, but for the reader itself: the fortune file too where the build could make it."""
+    return FILES + (FORTUNE_FILES if strfile_found() else [])
 
 
 def installed_files(root):
@@ -30,7 +36,7 @@ class Install(unittest.TestCase):
     def test_install_into_a_prefix(self):
         with tempfile.TemporaryDirectory() as prefix:
             self.install(prefix)
-            self.assertEqual(installed_files(prefix), sorted(FILES + ["bin/cordalune"]))
+            self.assertEqual(installed_files(prefix), sorted(expected_files() + ["bin/cordalune"]))
             program = os.path.join(prefix, "bin", "cordalune")
             page = os.path.join(prefix, "share", "man", "man6", "cordalune.6.gz")
             doc = os.path.join(prefix, "share", "doc", "cordalune")
@@ -54,7 +60,7 @@ class Install(unittest.TestCase):
             with self.subTest(prefix=prefix), tempfile.TemporaryDirectory() as destdir:
                 self.install(prefix, destdir)
                 root = os.path.join(destdir, "usr")
-                self.assertEqual(installed_files(root), sorted(FILES + ["games/cordalune"]))
+                self.assertEqual(installed_files(root), sorted(expected_files() + ["games/cordalune"]))
 
 
 if __name__ == "__main__":

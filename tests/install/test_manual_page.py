@@ -13,7 +13,7 @@ SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "ENVIRONMENT",
 
 def help_options(help_text):
     block = help_text.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0]
-    return {o for line in block.splitlines() for o in OPTION.findall(line.split("  ")[1])}
+    return {o for line in block.splitlines() for o in OPTION.findall(line.strip().split("  ")[0])}
 
 
 class ManualPage(unittest.TestCase):
@@ -57,12 +57,17 @@ class ManualPage(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         in_help = help_options(result.stdout)
         self.assertEqual(in_help, {"-h", "--help", "-V", "--version", "-l", "--list", "-n", "--entry", "-r", "--random",
-                                   "-c", "--category"})
+                                   "-t", "--today", "--find", "--titles", "-c", "--category", "--fortune", "--open",
+                                   "--resume"})
         lines = self.sections["OPTIONS"]
         tags = {o for i, line in enumerate(lines) if i > 0 and lines[i - 1] == ".TP" for o in OPTION.findall(line)}
         self.assertEqual(tags, in_help)
+        # The synopsis names each option once: by its letter where it has one.
         synopsis = {o for line in self.sections["SYNOPSIS"] for o in OPTION.findall(line)}
-        self.assertEqual(synopsis, {o for o in in_help if not o.startswith("--")})
+        block = result.stdout.split("\nOptions:\n", 1)[1].split("\n\n", 1)[0]
+        first = {OPTION.findall(line.strip().split("  ")[0])[0] for line in block.splitlines()}
+        self.assertEqual(synopsis, first)
+        self.assertRegex(" ".join(self.sections["SYNOPSIS"]), r"\[ \+ N ")
 
     def tags(self, section):
         """The names a section's .TP entries stand for: "Home", "End" from `.BR Home ", " End`."""
@@ -85,7 +90,7 @@ class ManualPage(unittest.TestCase):
                     "Ctrl+C", "Ctrl+Z", "Enter", "Backspace", "Del", "Left", "Right", "Ins", "Any key", "A character"]:
             self.assertIn(key, keys)
         self.assertEqual(self.tags("ENVIRONMENT"), {"CORDALUNE_DISPLAY", "NO_COLOR", "CORDALUNE_LPT1", "TERM", "LANG", "LC_ALL",
-                                                    "LC_CTYPE", "ESCDELAY"})
+                                                    "LC_CTYPE", "ESCDELAY", "XDG_STATE_HOME"})
         self.assertEqual(self.tags("EXIT STATUS"), {"0", "1", "2", "203", "128"})
         see_also = "\n".join(self.sections["SEE ALSO"])
         for page in ["less (1)", "fortune (6)", "lp (1)"]:

@@ -17,7 +17,8 @@ ALLOWED = {
     "screen": {"platform"},
     "input": {"platform"},
     "browser": {"screen", "input", "store", "platform", "generated"},
-    "cli": {"store", "platform", "generated"},
+    # The text helpers, so that the command line finds a text as the reader's F command does.
+    "cli": {"store", "input", "platform", "generated"},
     "host": {"platform", "generated"},
 }
 # The program above the PC is written as for the PC: the C++ library only.

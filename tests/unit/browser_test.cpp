@@ -231,6 +231,31 @@ TEST(Startup, TheMenuIsOpenOverEntryOneBeforeAnyCommand) {
   EXPECT_EQ(m.pc.CursorShape, 0x2000);
 }
 
+// Asked to open on an entry, the reader shows it with the menu closed, its first key a command; an entry it
+// does not have, or none, gives the start as always.
+TEST(Startup, OpensOnTheEntryAskedForWithTheMenuClosed) {
+  struct Case {
+    uint16_t start;
+    uint16_t shown;
+    bool menu;
+  };
+  const Case cases[] = {{0, 1, true}, {1, 1, false}, {57, 57, false}, {312, 312, false}, {313, 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    TestMachine m;
+    EXPECT_FALSE(m.Run([&] { m.program.Run(c.start); }));
+    EXPECT_EQ(m.program.browser.CurrentEntry, c.shown);
+    EXPECT_EQ(m.Text(33, 22, 15) == "- Esc to exit -", c.menu);
+    if (!c.menu) {
+      Browsing plain(c.shown);
+      EXPECT_EQ(m.pc.Page().Bytes(), plain.pc.Page().Bytes()) << "the entry as paging to it shows it";
+      m.host.Type({key::Home});
+      EXPECT_FALSE(m.Run([&] { m.program.browser.CommandLoop(); }));
+      EXPECT_EQ(m.program.browser.CurrentEntry, 1) << "the first key is a command";
+    }
+  }
+}
+
 TEST(CategoryMenu, ColoursFollowTheDisplay) {
   struct Case {
     DisplayProfile profile;

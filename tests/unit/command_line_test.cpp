@@ -119,11 +119,50 @@ TEST(CommandLine, ParsesATableOfArguments) {
       {{"it's"}, Mode::BadUse, 0, 0, "extra operand 'it'\\''s'"},
       {{"-r", "-c", "0"}, Mode::BadUse, 0, 0, "invalid category '0" + categoryRange},
       {{"-r", "-c", "12"}, Mode::BadUse, 0, 0, "invalid category '12" + categoryRange},
-      {{"-c", "3"}, Mode::BadUse, 0, 0, "--category is only for --random"},
-      {{"-l", "-c", "3"}, Mode::BadUse, 0, 0, "--category is only for --random"},
-      {{"-l", "-n", "3"}, Mode::BadUse, 0, 0, "only one of --list, --entry and --random can be given"},
-      {{"-r", "-r"}, Mode::BadUse, 0, 0, "only one of --list, --entry and --random can be given"},
-      {{"-n", "1", "--entry=2"}, Mode::BadUse, 0, 0, "only one of --list, --entry and --random can be given"},
+      {{"-l", "-c", "3"}, Mode::BadUse, 0, 0, "--category is only for --random, --today, --find and --titles"},
+      {{"-l", "-n", "3"}, Mode::BadUse, 0, 0, "--list and --entry cannot be given together"},
+      {{"-r", "-r"}, Mode::BadUse, 0, 0, "--random can only be given once"},
+      {{"-n", "1", "--entry=2"}, Mode::BadUse, 0, 0, "--entry can only be given once"},
+      // The modes of the user's day, and where the reader opens.
+      {{"-t"}, Mode::Today},
+      {{"--today", "-c", "11"}, Mode::Today, 0, 11},
+      {{"-tc3"}, Mode::Today, 0, 3},
+      {{"--find", "rain"}, Mode::Find},
+      {{"--find=rain", "--category=2"}, Mode::Find, 0, 2},
+      {{"--fi=rain"}, Mode::Find},
+      {{"--titles"}, Mode::Titles},
+      {{"--tit", "-c", "$B"}, Mode::Titles, 0, 11},
+      {{"--fortune"}, Mode::Fortune},
+      {{"+57"}, Mode::Reader, 57},
+      {{"+$C"}, Mode::Reader, 12},
+      {{"--open=312"}, Mode::Reader, 312},
+      {{"--open", "1"}, Mode::Reader, 1},
+      {{"--resume"}, Mode::Reader},
+      {{"--", "+5"}, Mode::Reader, 5},
+      {{"+0"}, Mode::BadUse, 0, 0, "invalid entry number '+0" + entryRange},
+      {{"+"}, Mode::BadUse, 0, 0, "invalid entry number '+" + entryRange},
+      {{"+x"}, Mode::BadUse, 0, 0, "invalid entry number '+x" + entryRange},
+      {{"+-3"}, Mode::BadUse, 0, 0, "invalid entry number '+-3" + entryRange},
+      {{"--open=313"}, Mode::BadUse, 0, 0, "invalid entry number '313" + entryRange},
+      {{"--open"}, Mode::BadUse, 0, 0, "option '--open' requires an argument"},
+      {{"--find"}, Mode::BadUse, 0, 0, "option '--find' requires an argument"},
+      {{"--resume=1"}, Mode::BadUse, 0, 0, "option '--resume' doesn't allow an argument"},
+      {{"--titles=1"}, Mode::BadUse, 0, 0, "option '--titles' doesn't allow an argument"},
+      {{"5"}, Mode::BadUse, 0, 0, "extra operand '5'"},
+      {{"+5", "+6"}, Mode::BadUse, 0, 0, "+N can only be given once"},
+      {{"+5", "--resume"}, Mode::BadUse, 0, 0, "--resume and +N cannot be given together"},
+      {{"--open=5", "--resume"}, Mode::BadUse, 0, 0, "--open and --resume cannot be given together"},
+      {{"-n", "5", "+6"}, Mode::BadUse, 0, 0, "--entry and +N cannot be given together"},
+      {{"-t", "--find=x"}, Mode::BadUse, 0, 0, "--today and --find cannot be given together"},
+      {{"--titles", "--fortune"}, Mode::BadUse, 0, 0, "--titles and --fortune cannot be given together"},
+      {{"--fortune", "-c", "2"}, Mode::BadUse, 0, 0, "--category is only for --random, --today, --find and --titles"},
+      {{"+5", "-c", "2"}, Mode::BadUse, 0, 0, "--category is only for --random, --today, --find and --titles"},
+      {{"--resume", "-c", "2"}, Mode::BadUse, 0, 0, "--category is only for --random, --today, --find and --titles"},
+      {{"-c", "3"}, Mode::BadUse, 0, 0, "--category is only for --random, --today, --find and --titles"},
+      // Shortened options that could stand for more than one.
+      {{"--r"}, Mode::BadUse, 0, 0, "option '--r' is ambiguous; possibilities: '--random' '--resume'"},
+      {{"--t", "-c", "1"}, Mode::BadUse, 0, 0, "option '--t' is ambiguous; possibilities: '--today' '--titles'"},
+      {{"--f=x"}, Mode::BadUse, 0, 0, "option '--f=x' is ambiguous; possibilities: '--find' '--fortune'"},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -134,6 +173,8 @@ TEST(CommandLine, ParsesATableOfArguments) {
     EXPECT_EQ(got.Entry, c.entry);
     EXPECT_EQ(got.Category, c.category);
     EXPECT_EQ(got.Problem, c.problem);
+    EXPECT_EQ(got.Resume, c.args == std::vector<std::string>{"--resume"});
+    EXPECT_EQ(got.Text, c.mode == Mode::Find ? "rain" : "");
   }
 }
 
@@ -323,7 +364,7 @@ TEST(PlainText, HelpNamesTheRangesAndSettingsInEightyColumns) {
   EntryStore store;
   std::string help = plain_text::HelpText(store);
   for (const char* part :
-       {"Usage: cordalune", "--entry=N", "(1..312,", "(1..11,", "CORDALUNE_DISPLAY", "NO_COLOR", "CORDALUNE_LPT1"})
+       {"Usage: cordalune", "--entry=N", "(1..312,", "(1..11)", "CORDALUNE_DISPLAY", "NO_COLOR", "CORDALUNE_LPT1"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
   ExpectFits80Columns(SplitLines(help));
 }

@@ -240,6 +240,31 @@ TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignated) {
   }
 }
 
+// Leaving for good: on a terminal with an alternate screen the reader's own screen is cleared there and then
+// left, so the shell's screen comes back untouched; on one without, the only screen is cleared last.
+TEST(FrameWriter, LeavesTheShellsScreenAsItWasWhereTheReaderHadOneOfItsOwn) {
+  const std::string clear = "\033[H\033[2J", enter = "\033[?1049h", leave = "\033[?1049l";
+  for (bool alternate : {true, false}) {
+    SCOPED_TRACE(alternate ? "alternate screen" : "one screen only");
+    TerminalDescription terminal = AnsiTerminal();
+    if (alternate) {
+      terminal.EnterFullScreen = enter;
+      terminal.LeaveFullScreen = leave;
+    }
+    FrameWriter writer(terminal, GlyphsFor(true, ""));
+    std::string final = writer.LeaveText(true);
+    std::size_t cleared = final.find(clear);
+    ASSERT_NE(cleared, std::string::npos) << "the reader's screen is cleared";
+    if (alternate) {
+      EXPECT_LT(cleared, final.find(leave));
+      EXPECT_EQ(final.substr(final.size() - leave.size()), leave) << "nothing after the shell's screen is back";
+    } else {
+      EXPECT_EQ(final.substr(final.size() - clear.size() - 6), clear + "\033[?25h");
+    }
+    EXPECT_EQ(writer.LeaveText(false).find(clear), std::string::npos) << "a stop never clears";
+  }
+}
+
 // Where the cursor cannot be hidden, a hidden cursor is parked at the end of the page's bottom row, never
 // left where the last frame ended; a shown one stands on its cell.
 TEST(FrameWriter, ParksACursorThatCannotBeHidden) {
