@@ -14,7 +14,8 @@ from installed import GZIP_9N, SOURCE_DIR, build_dir, gunzipped, gzip_header, ru
 PROGRAM = "./usr/games/cordalune"
 FILES = [PROGRAM, "./usr/share/man/man6/cordalune.6.gz", "./usr/share/doc/cordalune/README.md",
          "./usr/share/doc/cordalune/copyright", "./usr/share/doc/cordalune/changelog.gz",
-         "./usr/share/bash-completion/completions/cordalune", "./usr/share/lintian/overrides/cordalune"]
+         "./usr/share/bash-completion/completions/cordalune", "./usr/share/lintian/overrides/cordalune",
+         "./usr/share/doc/cordalune/docs/start-screen.png", "./usr/share/doc/cordalune/docs/entry.png"]
 
 
 def package_of(library):
