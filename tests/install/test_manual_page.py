@@ -54,7 +54,7 @@ class ManualPage(unittest.TestCase):
         listing = run([binary(), "--list"])
         self.assertEqual(listing.returncode, 0)
         options = self.rendered().split("\nOPTIONS\n", 1)[1].split("\nKEYS\n", 1)[0]
-        self.assertIn("\n" + " " * 12 + listing.stdout.splitlines()[0] + "\n", options)
+        self.assertIn("\n" + " " * 14 + listing.stdout.splitlines()[0] + "\n", options)
 
     @unittest.skipUnless(shutil.which("man"), "man is not installed")
     def test_a_file_on_the_printer_port_is_ready_only_where_it_can_be_written_at_once(self):
