@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 RELEASE = -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test build build-all build-sanitize build-fuzz test-requirements fuzz bench install package clean
+.PHONY: run test build build-all build-sanitize build-fuzz test-requirements fuzz bench install package dist clean
 
 # Under a jobserver (make test's, or make -j) the builds share its slots: a -j of their own would give each as
 # many again and make warn. Run alone, a build takes JOBS of its own. The recipes that build start with `+`, so
@@ -82,6 +82,16 @@ install: build
 # The Debian package of what is installed under /usr: build/cordalune_<version>_<architecture>.deb
 package: build
 	+cmake --build build $(PARALLEL) --target package
+
+# The release tarball, cordalune-<version>.tar.gz, of the commit checked out: git archive gives every file the
+# commit's time, owner 0 and the modes of umask 022, and gzip -n stores no name or time, so the same commit gives
+# the same bytes on any machine. What is marked export-ignore in .gitattributes stays out.
+VERSION = $(shell sed -n 's/^project.cordalune VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist:
+	git -c tar.umask=0022 archive --format=tar --prefix=cordalune-$(VERSION)/ -o cordalune-$(VERSION).tar.part HEAD
+	gzip -9n < cordalune-$(VERSION).tar.part > cordalune-$(VERSION).tar.gz.part
+	rm cordalune-$(VERSION).tar.part
+	mv cordalune-$(VERSION).tar.gz.part cordalune-$(VERSION).tar.gz
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-tests
