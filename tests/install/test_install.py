@@ -14,7 +14,9 @@ from installed import GZIP_9N, SOURCE_DIR, build_dir, gunzipped, gzip_header, ma
 FILES = ["share/man/man6/cordalune.6.gz", "share/doc/cordalune/README.md", "share/doc/cordalune/copyright",
          "share/doc/cordalune/changelog.gz", "share/bash-completion/completions/cordalune",
          "share/lintian/overrides/cordalune", "share/doc/cordalune/docs/start-screen.png",
-         "share/doc/cordalune/docs/entry.png"]
+         "share/doc/cordalune/docs/entry.png", "share/applications/org.example.cordalune.desktop",
+         "share/metainfo/org.example.cordalune.metainfo.xml",
+         "share/icons/hicolor/scalable/apps/org.example.cordalune.svg"]
 
 
 def installed_files(root):
