@@ -88,6 +88,7 @@ package: build
 # the same bytes on any machine. What is marked export-ignore in .gitattributes stays out.
 VERSION = $(shell sed -n 's/^project.cordalune VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:
+	@git rev-parse --git-dir >/dev/null 2>&1 || { echo "make dist packs the commit checked out: run it in a git clone" >&2; exit 1; }
 	git -c tar.umask=0022 archive --format=tar --prefix=cordalune-$(VERSION)/ -o cordalune-$(VERSION).tar.part HEAD
 	gzip -9n < cordalune-$(VERSION).tar.part > cordalune-$(VERSION).tar.gz.part
 	rm cordalune-$(VERSION).tar.part
