@@ -14,7 +14,11 @@ from installed import FORTUNE_FILES, GZIP_9N, SOURCE_DIR, build_dir, gunzipped, 
 PROGRAM = "./usr/games/cordalune"
 FILES = [PROGRAM, "./usr/share/man/man6/cordalune.6.gz", "./usr/share/doc/cordalune/README.md",
          "./usr/share/doc/cordalune/copyright", "./usr/share/doc/cordalune/changelog.gz",
-         "./usr/share/bash-completion/completions/cordalune", "./usr/share/lintian/overrides/cordalune"]
+         "./usr/share/bash-completion/completions/cordalune", "./usr/share/lintian/overrides/cordalune",
+         "./usr/share/doc/cordalune/docs/start-screen.png", "./usr/share/doc/cordalune/docs/entry.png",
+         "./usr/share/applications/org.example.cordalune.desktop",
+         "./usr/share/metainfo/org.example.cordalune.metainfo.xml",
+         "./usr/share/icons/hicolor/scalable/apps/org.example.cordalune.svg"]
 
 
 def package_of(library):

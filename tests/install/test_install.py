@@ -3,6 +3,7 @@ in games/ as Debian places games, everything else where it was."""
 
 import filecmp
 import os
+import re
 import shutil
 import tempfile
 import unittest
@@ -13,7 +14,10 @@ from installed import (FORTUNE_FILES, GZIP_9N, SOURCE_DIR, build_dir, gunzipped,
 # Under the prefix, but for the reader itself.
 FILES = ["share/man/man6/cordalune.6.gz", "share/doc/cordalune/README.md", "share/doc/cordalune/copyright",
          "share/doc/cordalune/changelog.gz", "share/bash-completion/completions/cordalune",
-         "share/lintian/overrides/cordalune"]
+         "share/lintian/overrides/cordalune", "share/doc/cordalune/docs/start-screen.png",
+         "share/doc/cordalune/docs/entry.png", "share/applications/org.example.cordalune.desktop",
+         "share/metainfo/org.example.cordalune.metainfo.xml",
+         "share/icons/hicolor/scalable/apps/org.example.cordalune.svg"]
 
 
 def expected_files():
@@ -45,6 +49,12 @@ class Install(unittest.TestCase):
             with open(manual_page(), encoding="utf-8") as f:
                 self.assertEqual(gunzipped(page), f.read())
             self.assertTrue(filecmp.cmp(os.path.join(doc, "README.md"), os.path.join(SOURCE_DIR, "README.md"), shallow=False))
+            with open(os.path.join(doc, "README.md"), encoding="utf-8") as f:
+                images = re.findall(r"!\[[^]]*\]\(([^)]+)\)", f.read())
+            self.assertTrue(images)
+            for image in images:
+                with self.subTest(image=image):
+                    self.assertTrue(filecmp.cmp(os.path.join(doc, image), os.path.join(SOURCE_DIR, image), shallow=False))
             with open(os.path.join(SOURCE_DIR, "packaging", "changelog"), encoding="utf-8") as f:
                 self.assertEqual(gunzipped(os.path.join(doc, "changelog.gz")), f.read())
             version_shown = run([program, "--version"])

@@ -44,6 +44,48 @@ class ManualPage(unittest.TestCase):
         self.assertRegex(self.source.splitlines()[0], r'^\.TH CORDALUNE 6 \d{4}-\d\d-\d\d "cordalune %s" ' % re.escape(version()))
         self.assertEqual(list(self.sections), SECTIONS)
 
+    def rendered(self):
+        result = run(["man", "-l", self.page], env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout
+
+    @unittest.skipUnless(shutil.which("man"), "man is not installed")
+    def test_list_example_is_spaced_as_the_program_prints_it(self):
+        listing = run([binary(), "--list"])
+        self.assertEqual(listing.returncode, 0)
+        options = self.rendered().split("\nOPTIONS\n", 1)[1].split("\nKEYS\n", 1)[0]
+        self.assertIn("\n" + " " * 14 + listing.stdout.splitlines()[0] + "\n", options)
+
+    @unittest.skipUnless(shutil.which("man"), "man is not installed")
+    def test_a_file_on_the_printer_port_is_ready_only_where_it_can_be_written_at_once(self):
+        environment = self.rendered().split("\nENVIRONMENT\n", 1)[1].split("\nFILES\n", 1)[0]
+        port = " ".join(environment.split("CORDALUNE_LPT1\n", 1)[1].split("\n\n", 1)[0].split())
+        self.assertNotIn("always ready", port)
+        self.assertIn("ready unless it is a FIFO that no one reads or a terminal", port)
+
+    def test_examples_are_commands_that_no_other_section_already_tells(self):
+        items = {name: self.items(name) for name in self.sections}
+        examples = items.pop("EXAMPLES")
+        self.assertGreater(len(examples), 3)
+        told = {body for section in items.values() for _, body in section}
+        for tag, body in examples:
+            with self.subTest(example=tag):
+                self.assertRegex(tag, r"^\.B .*\bcordalune\b")
+                self.assertNotIn(body, told)
+
+    def items(self, section):
+        """A section's .TP entries as (tag line, the text below it up to the next entry)."""
+        lines, found = self.sections[section], []
+        for i, line in enumerate(lines):
+            if line == ".TP" and i + 1 < len(lines):
+                body = []
+                for following in lines[i + 2:]:
+                    if following in (".TP", ".PP", ".SS") or following.startswith(".SS "):
+                        break
+                    body.append(following)
+                found.append((lines[i + 1], "\n".join(body)))
+        return found
+
     def test_bugs_and_copyright(self):
         bugs = " ".join(self.sections["BUGS"])
         for limit in ("\\(ti", "relative to the directory the reader was started in", "CR LF", "code page 437"):
