@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "browser/program.h"
 #include "cli/command_line.h"
@@ -18,6 +19,15 @@
 #include "platform/settings.h"
 
 namespace {
+
+// A setting's value as a message shows it: quoted as the arguments are, and cut, so that neither a control
+// sequence in it reaches the terminal nor a huge one floods it.
+std::string Shown(const char* value) {
+  constexpr std::size_t Longest = 64;
+  std::string_view text(value);
+  if (text.size() <= Longest) return command_line::Quoted(text);
+  return command_line::Quoted(text.substr(0, Longest)) + "...";
+}
 
 // The reader on the terminal; ends through the PC or gives the exit code of a refused start.
 int RunReader() {
@@ -34,7 +44,7 @@ int RunReader() {
   const char* noColor = std::getenv("NO_COLOR");
   std::string problem;
   if (!DisplayFromSetting(displaySetting, noColor, true, problem)) {
-    std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
+    std::fprintf(stderr, "cordalune: CORDALUNE_DISPLAY=%s %s\n", Shown(displaySetting).c_str(), problem.c_str());
     return 1;
   }
   const char* type = std::getenv("TERM");
@@ -44,7 +54,7 @@ int RunReader() {
     return 1;
   }
   if (!LoadTerminalDescription(type, STDOUT_FILENO, terminal, problem)) {
-    std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
+    std::fprintf(stderr, "cordalune: the terminal type %s %s\n", Shown(type).c_str(), problem.c_str());
     return 1;
   }
   // The handlers first: from the moment the modes change, any signal gives them back.
