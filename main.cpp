@@ -60,7 +60,7 @@ int RunReader() {
   // The handlers first: from the moment the modes change, any signal gives them back.
   terminal_signals::Install();
   TerminalHost frontEnd(terminal, CharactersAreUtf8(), STDIN_FILENO, STDOUT_FILENO, EscapeDelayFrom(std::getenv("ESCDELAY")));
-  frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1")));
+  frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1"), frontEnd));
   frontEnd.Start();
   // Unset, the profile depends on whether the terminal has colours.
   DisplayProfile profile = *DisplayFromSetting(displaySetting, noColor, frontEnd.Colours() != ColourKind::None, problem);

@@ -1,4 +1,5 @@
-// The printer backends: the print spooler, a printer device, a file.
+// The printer backends: the print spooler, a printer device, a file. A device or a file that takes its time is
+// waited for by the host, where signals are acted on.
 #include "host/printing.h"
 
 #include <fcntl.h>
@@ -20,8 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/waiting_io.h"
 #include "platform/printer_status.h"
-#include "platform/write_all.h"
 
 extern char** environ;
 
@@ -100,7 +101,7 @@ bool HandOver(std::string_view job) {
   if (::pipe2(in, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   constexpr std::size_t UsualPipeSize = 65536;
   if (job.size() > UsualPipeSize) ::fcntl(in[1], F_SETPIPE_SZ, static_cast<int>(job.size()));
-  bool written = WriteAll(in[1], job);
+  bool written = WriteAll(Waits::Plain(), in[1], job, 0).Ok();  // into the buffer, or not at all: nobody reads it yet
   ::close(in[1]);
   if (!written) {
     ::close(in[0]);
@@ -196,7 +197,7 @@ class Spooler : public Printer {
 // Opened again while it cannot be, so a printer switched on after the start is found.
 class Device : public Printer {
  public:
-  explicit Device(const char* path) : path_(path) { Open(); }
+  Device(const char* path, Waits& waits) : path_(path), waits_(waits) { Open(); }
   ~Device() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -206,7 +207,7 @@ class Device : public Printer {
     if (::ioctl(fd_, LPGETSTATUS, &raw) != 0) return errno == ENOTTY ? printer_status::Ready : printer_status::NotReady;
     return DeviceStatus(major_, raw);
   }
-  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
+  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(waits_, fd_, bytes).Ok(); }
 
  private:
   bool Open() {
@@ -223,6 +224,7 @@ class Device : public Printer {
   }
 
   std::string path_;
+  Waits& waits_;
   int fd_ = -1;
   unsigned major_ = 0;
 };
@@ -232,7 +234,7 @@ class Device : public Printer {
 // a terminal is refused, since the text would land on the user's screen behind the front end's back.
 class File : public Printer {
  public:
-  explicit File(const char* path) : path_(path) {}
+  File(const char* path, Waits& waits) : path_(path), waits_(waits) {}
   ~File() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -242,7 +244,7 @@ class File : public Printer {
     pollfd port{fd_, POLLOUT, 0};
     return ::poll(&port, 1, 0) == 1 && port.revents == POLLOUT ? printer_status::Ready : printer_status::NotReady;
   }
-  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(fd_, bytes); }
+  bool Write(std::string_view bytes) override { return fd_ >= 0 && WriteAll(waits_, fd_, bytes).Ok(); }
 
  private:
   bool Open() {
@@ -252,11 +254,14 @@ class File : public Printer {
       ::close(fd);
       return false;
     }
+    // Blocking from here, as a file on a stalled file system is whatever its flags: the host waits for it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;
     return true;
   }
 
   std::string path_;
+  Waits& waits_;
   int fd_ = -1;
 };
 
@@ -270,8 +275,8 @@ uint8_t DeviceStatus(unsigned deviceMajor, int raw) {
   return static_cast<uint8_t>((raw & 0xF8) ^ 0x48);
 }
 
-std::unique_ptr<Printer> PrinterFor(const char* setting) {
+std::unique_ptr<Printer> PrinterFor(const char* setting, Waits& waits) {
   if (setting == nullptr || *setting == '\0') return std::make_unique<Spooler>();
-  if (std::strncmp(setting, "file:", 5) == 0) return std::make_unique<File>(setting + 5);
-  return std::make_unique<Device>(setting);
+  if (std::strncmp(setting, "file:", 5) == 0) return std::make_unique<File>(setting + 5, waits);
+  return std::make_unique<Device>(setting, waits);
 }

@@ -1,5 +1,6 @@
-// DOS text-file services on real files. Each line goes out with one write of its own,
-// so a failure is reported for the line that failed and nothing is held back in a buffer.
+// DOS text-file services on real files. Each line goes out with one write of its own, through the host, which
+// waits for it where signals are acted on; a failure is reported for the line that failed and nothing is held
+// back in a buffer.
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/write_all.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ int DosFiles::WriteLine(TextFile& file, std::string_view text) {
   }
   // A line that fails part-way is taken back, so the file ends with the last whole line.
   off_t start = ::lseek(file.Descriptor, 0, SEEK_CUR);
-  if (WriteAll(file.Descriptor, line)) return dos_result::Ok;
+  if (pc_.HostSide().WriteAll(file.Descriptor, line) == line.size()) return dos_result::Ok;
   if (start >= 0 && ::ftruncate(file.Descriptor, start) == 0) ::lseek(file.Descriptor, start, SEEK_SET);
   return dos_result::DiskWriteError;
 }

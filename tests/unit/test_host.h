@@ -6,7 +6,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -96,6 +98,17 @@ class TestHost : public Host {
     Clock += milliseconds;
   }
   uint64_t Milliseconds() override { return Clock; }
+  // Plain writes: no test's file keeps a write waiting.
+  std::size_t WriteAll(int descriptor, std::string_view bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
   Printer& LinePrinter() override { return OtherPrinter ? *OtherPrinter : Recording; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override {
     throw ProgramEnded{exitCode, std::string(message)};
