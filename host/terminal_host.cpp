@@ -162,7 +162,7 @@ short TerminalHost::Until(int fd, short events, int timeout) {
     if (ready == 0) return 0;
     if (errno != EINTR) return POLLERR;
     if (sending_ || !running_) {
-      if (int signal = terminal_signals::Pending()) Terminate(128 + signal, "");
+      if (int signal = terminal_signals::Pending()) EndBy(signal);
     } else {
       ActOnSignals();
     }
@@ -216,7 +216,7 @@ void TerminalHost::Read(KeyQueue& keys, bool untilKey) {
 }
 
 void TerminalHost::ActOnSignals() {
-  if (int signal = terminal_signals::Pending()) Terminate(128 + signal, "");
+  if (int signal = terminal_signals::Pending()) EndBy(signal);
   if (terminal_signals::TakeStopRequest()) Stop();
   // A resize can arrive as more than one signal, or change nothing: only a real change is drawn again.
   if (terminal_signals::TakeResize() && TakeTerminalSize()) {
@@ -272,7 +272,14 @@ uint64_t TerminalHost::Milliseconds() { return Now(); }
 
 // The terminal has gone (closed, hung up): nothing more will come, so the program ends now, as a hang-up
 // would have ended it, with what it had queued left undone.
-void TerminalHost::HangUp() { TerminalHost::Terminate(128 + SIGHUP, ""); }
+void TerminalHost::HangUp() { EndBy(SIGHUP); }
+
+// After the terminal is given back, the program ends by the signal itself, so that the shell sees it (and a
+// loop around the reader stops at one Ctrl+C).
+void TerminalHost::EndBy(int signal) {
+  Restore();
+  terminal_signals::EndBy(signal);
+}
 
 void TerminalHost::Restore() {
   if (!running_) return;

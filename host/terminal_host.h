@@ -65,6 +65,7 @@ class TerminalHost : public Host, public Waits {
   void Stop();
   bool TakeTerminalSize();
   [[noreturn]] void HangUp();
+  [[noreturn]] void EndBy(int signal);
 
   int input_, output_;
   int escapeDelay_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace terminal_signals {
@@ -119,6 +120,19 @@ void ArmCrashRestore(int fd, const termios& modes, std::string_view text) {
 }
 
 void DisarmCrashRestore() { CrashRestoreArmed = 0; }
+
+void EndBy(int signal) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(signal, &plain, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::raise(signal);  // pending while held: it ends us as soon as it is let through
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  std::_Exit(128 + signal);  // not reached
+}
 
 int Pending() { return PendingSignal; }
 

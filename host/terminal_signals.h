@@ -24,6 +24,9 @@ void ArmCrashRestore(int fd, const termios& modes, std::string_view text);
 void DisarmCrashRestore();
 // The signal sent to end the program, or 0.
 int Pending();
+// Ends the process by that signal's default action, as a shell expects of a program it ended; the caller has
+// given the terminal back.
+[[noreturn]] void EndBy(int signal);
 // Whether a stop (Ctrl+Z) has arrived since the last call.
 bool TakeStopRequest();
 // Whether the terminal's size may have changed since the last call.
