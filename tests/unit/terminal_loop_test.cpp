@@ -423,7 +423,8 @@ TEST(TerminalLoop, AStackOverflowStillGivesTheTerminalBack) {
 // A terminal that takes each frame in small parts: the last frame, which nothing overwrites, arrives whole.
 TEST(TerminalLoop, AFrameTakenInPartsArrivesWhole) {
   Terminal t([](TerminalHost& host) {
-    for (int n = 1; n <= 10; ++n) host.Present(PageNumber(n), CursorView{.Visible = false});
+    // Far more than the terminal's buffers hold, so the last frame meets them full.
+    for (int n = 1; n <= 60; ++n) host.Present(PageNumber(n), CursorView{.Visible = false});
     host.Present(PageNumber(99), CursorView{.Visible = false});
     KeyQueue keys;
     host.WaitForInput(keys);
