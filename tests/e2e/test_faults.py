@@ -8,6 +8,7 @@ import shlex
 import shutil
 import signal
 import tempfile
+import time
 import unittest
 from unittest import mock
 
@@ -142,6 +143,43 @@ class FilePrinter(FaultTest):
             self.quit(s)
 
 
+class StalledWrites(FaultTest):
+    """A FIFO whose reader holds it open but takes nothing, its buffer full, stands in for a file system whose
+    writes never answer: the save waits, and a signal still ends the reader at once."""
+
+    def full_fifo(self):
+        fifo = self.path("p")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        filler = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+        with contextlib.suppress(BlockingIOError):
+            while True:
+                os.write(filler, b"f" * 4096)
+        os.close(filler)
+        return fifo
+
+    def test_ctrl_c_and_sigterm_end_the_reader_while_a_save_waits(self):
+        cases = [("Ctrl+C", lambda s: s.keys("C-c"), 128 + signal.SIGINT),
+                 ("SIGTERM", lambda s: os.kill(s.pid(), signal.SIGTERM), 128 + signal.SIGTERM)]
+        for what, end, code in cases:
+            with self.subTest(what), Session() as s:
+                fifo = self.full_fifo()
+                self.browse(s)
+                s.keys("t")
+                s.wait_for("Filename to send to:")
+                s.keys("-l", fifo)
+                s.keys("Enter")
+                s.wait_for("Append to existing file? (Y/N) Y")
+                s.keys("y")
+                time.sleep(0.3)  # the write has begun and waits: nothing is drawn meanwhile
+                self.assertTrue(s.running())
+                end(s)
+                self.assertEqual(s.wait_for_exit(), code)
+                self.assert_terminal_restored(s)
+            os.unlink(fifo)
+
+
 class Spooler(FaultTest):
     """A fake lp first on the PATH takes the job, says where it is, and then takes its time."""
 
@@ -202,6 +240,18 @@ class Spooler(FaultTest):
             for name in ("job", "lp.pid"):
                 with contextlib.suppress(FileNotFoundError):
                     os.unlink(self.path(name))
+
+    def test_sigterm_ends_the_reader_at_once_while_lpstat_is_waited_for(self):
+        started = self.path("lpstat.started")
+        env = self.fake_spooler(lpstat="trap '' INT TERM HUP\n: > '%s'\nexec sleep 30\n" % started)
+        with Session(env=env) as s:
+            self.browse(s)
+            s.keys("p")
+            s.wait_until(lambda: os.path.exists(started), "lpstat to start")
+            os.kill(s.pid(), signal.SIGTERM)
+            # lpstat's own limit is 2 s: an end well before it is the signal acted on in the wait.
+            self.assertEqual(s.wait_for_exit(timeout=1.0), 128 + signal.SIGTERM)
+            self.assert_terminal_restored(s)
 
     def test_an_lpstat_that_never_answers_makes_the_printer_not_ready(self):
         env = self.fake_spooler(lpstat="trap '' INT TERM HUP\nexec sleep 30\n")
