@@ -66,12 +66,7 @@ void DosFiles::Assign(TextFile& file, std::string_view name) {
   file.IsPrinter = IsPrinterName(name);
 }
 
-// The printer as a file takes text only when the printer is ready, whatever leads to it; else the first line
-// written fails and says so.
 int DosFiles::OpenPrinter(TextFile& file) {
-  using namespace printer_status;
-  constexpr uint8_t Looked = NotBusy | OutOfPaper | Selected | IoError;
-  if ((pc_.LinePrinter().Status() & Looked) != Ready) return dos_result::AccessDenied;
   file.OpenMode = TextFile::Mode::Output;
   if (printerHandle_ == 0) printerHandle_ = nextHandle_++;
   file.Handle = printerHandle_;
@@ -118,7 +113,14 @@ int DosFiles::Create(TextFile& file, int how) {
 
 int DosFiles::Append(TextFile& file) {
   if (file.OpenMode != TextFile::Mode::Closed) Close(file);
-  if (file.IsPrinter) return OpenPrinter(file);
+  if (file.IsPrinter) {
+    // A text file on the printer (T to PRN) takes text only when the printer is ready, whatever leads to it;
+    // else its first line fails and says so, instead of text lost without a word.
+    using namespace printer_status;
+    constexpr uint8_t Looked = NotBusy | OutOfPaper | Selected | IoError;
+    if ((pc_.LinePrinter().Status() & Looked) != Ready) return dos_result::AccessDenied;
+    return OpenPrinter(file);
+  }
   if (file.Name.Empty()) return dos_result::PathNotFound;
   std::string path(file.Name.View());
   int fd = OpenForWriting(path, 0);
