@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "host/waiting_io.h"
@@ -14,9 +15,9 @@ namespace {
 const std::string Line = "        a line of an entry, as long as the lines of the anthology go\r\n";
 
 int ScratchFile() {
-  char path[] = "/tmp/cordalune-bench-XXXXXX";
-  int fd = ::mkstemp(path);
-  ::unlink(path);
+  std::string path = (std::filesystem::temp_directory_path() / "cordalune-bench-XXXXXX").string();
+  int fd = ::mkstemp(path.data());
+  ::unlink(path.c_str());
   return fd;
 }
 

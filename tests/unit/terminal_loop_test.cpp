@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -458,8 +459,8 @@ TEST(TerminalLoop, ASignalIgnoredAtStartStaysIgnored) {
 class FullFifo {
  public:
   FullFifo() {
-    char pattern[] = "/tmp/cordalune-fifo-XXXXXX";
-    EXPECT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "cordalune-fifo-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
     path_ = directory_ + "/pipe";
     EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
