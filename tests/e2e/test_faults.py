@@ -180,6 +180,29 @@ class StalledWrites(FaultTest):
             os.unlink(fifo)
 
 
+class ForeignTerminal(FaultTest):
+    """The reader run as nobody on root's terminal, as after su: it cannot open its terminal by name, so it
+    writes its frames to the descriptor the shell gave it."""
+
+    def test_a_terminal_that_cannot_be_opened_by_name_shows_the_page_and_lets_signals_through(self):
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv, to run the reader as nobody")
+        wrapper = self.path("as-nobody")
+        write_script(wrapper, "exec setpriv --reuid=nobody --regid=nogroup --clear-groups %s \"$@\"\n"
+                     % shlex.quote(binary()))
+        cases = [("Q", lambda s: s.keys("q"), 0),
+                 ("SIGTERM", lambda s: os.kill(s.pid(), signal.SIGTERM), 128 + signal.SIGTERM)]
+        with mock.patch.dict(os.environ, {"CORDALUNE_BINARY": wrapper}):
+            for what, end, code in cases:
+                with self.subTest(what), Session() as s:
+                    self.browse(s)
+                    s.keys("NPage")
+                    s.wait_for("Num: 2 ")
+                    end(s)
+                    self.assertEqual(s.wait_for_exit(), code)
+                    self.assert_terminal_restored(s)
+
+
 class Spooler(FaultTest):
     """A fake lp first on the PATH takes the job, says where it is, and then takes its time."""
 
