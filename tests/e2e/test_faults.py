@@ -85,6 +85,21 @@ class Signals(FaultTest):
                 self.assertEqual(s.screen(), [""] * 25, "the last screen is cleared")
 
 
+class ShellLoop(FaultTest):
+    def test_one_ctrl_c_stops_a_shell_loop_around_the_reader(self):
+        # bash goes on with a loop when its child exits, even with 130, and stops it when the child dies by
+        # the Ctrl+C that it saw too.
+        if shutil.which("bash") is None:
+            self.skipTest("needs bash")
+        wrapper = self.path("loop")
+        write_script(wrapper, "exec bash -c 'while :; do \"$0\"; done' %s\n" % shlex.quote(binary()))
+        with mock.patch.dict(os.environ, {"CORDALUNE_BINARY": wrapper}), Session() as s:
+            self.browse(s)
+            s.keys("C-c")
+            self.assertEqual(s.wait_for_exit(), 128 + signal.SIGINT)
+            self.assert_terminal_restored(s)
+
+
 class FileSizeLimit(FaultTest):
     def test_saving_past_the_limit_reports_a_write_error_and_printing_stays_silent(self):
         # Both files already hold more than the limit allows, so every write past their end fails.
@@ -263,6 +278,21 @@ class Spooler(FaultTest):
             for name in ("job", "lp.pid"):
                 with contextlib.suppress(FileNotFoundError):
                     os.unlink(self.path(name))
+
+    def test_typed_ahead_prints_run_one_lp_at_a_time(self):
+        log = self.path("lp.log")
+        fake = self.path("bin")
+        os.mkdir(fake)
+        write_script(os.path.join(fake, "lp"), "echo start >> '%s'\ncat > /dev/null\nsleep 0.3\necho end >> '%s'\n"
+                     % (log, log))
+        env = {"CORDALUNE_LPT1": None, "LPDEST": "desk", "PRINTER": None,
+               "PATH": fake + os.pathsep + os.environ.get("PATH", "")}
+        with Session(env=env) as s:
+            self.browse(s)
+            s.keys("p", "p", "p")
+            s.wait_until(lambda: (read(log) or b"").count(b"end") == 3, "three jobs printed", timeout=15)
+            self.assertEqual(read(log), b"start\nend\n" * 3)
+            self.quit(s)
 
     def test_sigterm_ends_the_reader_at_once_while_lpstat_is_waited_for(self):
         started = self.path("lpstat.started")
