@@ -52,20 +52,21 @@ build-fuzz:
 
 # Each fuzz target for FUZZ_SECONDS from the seeds kept in the tree. New inputs are kept in build-fuzz/corpus,
 # so the next run goes on from them; a crash, or an input that takes 10 s, is written to build-fuzz/artifacts
-# and stops the run.
+# and ends that target's run. Every target runs; those that failed are named at the end, and fail the make.
 FUZZ_TARGETS = key_reader key_bytes terminfo parameterized frames command_line program store anthology
 FUZZ_SECONDS ?= 60
 fuzz: build-fuzz
 	@mkdir -p build-fuzz/artifacts
-	@for target in $(FUZZ_TARGETS); do \
+	@failed=""; for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus/$$target; \
 	  echo "fuzz_$$target: $(FUZZ_SECONDS) s, log in build-fuzz/fuzz_$$target.log"; \
 	  ./build-fuzz/tests/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -print_final_stats=1 \
 	    -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/$$target- \
 	    build-fuzz/corpus/$$target tests/fuzz/corpus/$$target > build-fuzz/fuzz_$$target.log 2>&1 \
-	    || { tail -n 40 build-fuzz/fuzz_$$target.log; exit 1; }; \
+	    || { tail -n 40 build-fuzz/fuzz_$$target.log; failed="$$failed fuzz_$$target"; }; \
 	  grep -E "^(stat::number_of_executed_units|stat::new_units_added)|DONE" build-fuzz/fuzz_$$target.log; \
-	done
+	done; \
+	if [ -n "$$failed" ]; then echo "failed:$$failed"; exit 1; fi
 
 bench: build
 	cmake -S . -B build -DCORDALUNE_BENCHMARKS=ON

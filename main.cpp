@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "browser/program.h"
 #include "cli/command_line.h"
@@ -20,6 +21,15 @@
 #include "platform/settings.h"
 
 namespace {
+
+// A setting's value as a message shows it: quoted as the arguments are, and cut, so that neither a control
+// sequence in it reaches the terminal nor a huge one floods it.
+std::string Shown(const char* value) {
+  constexpr std::size_t Longest = 64;
+  std::string_view text(value);
+  if (text.size() <= Longest) return command_line::Quoted(text);
+  return command_line::Quoted(text.substr(0, Longest)) + "...";
+}
 
 // The reader on the terminal, opening on startEntry (0: as always); ends through the PC or gives the exit
 // code of a refused start.
@@ -37,7 +47,7 @@ int RunReader(uint16_t startEntry, const std::string& statePath) {
   const char* noColor = std::getenv("NO_COLOR");
   std::string problem;
   if (!DisplayFromSetting(displaySetting, noColor, true, problem)) {
-    std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
+    std::fprintf(stderr, "cordalune: CORDALUNE_DISPLAY=%s %s\n", Shown(displaySetting).c_str(), problem.c_str());
     return 1;
   }
   const char* type = std::getenv("TERM");
@@ -47,13 +57,13 @@ int RunReader(uint16_t startEntry, const std::string& statePath) {
     return 1;
   }
   if (!LoadTerminalDescription(type, STDOUT_FILENO, terminal, problem)) {
-    std::fprintf(stderr, "cordalune: %s\n", problem.c_str());
+    std::fprintf(stderr, "cordalune: the terminal type %s %s\n", Shown(type).c_str(), problem.c_str());
     return 1;
   }
   // The handlers first: from the moment the modes change, any signal gives them back.
   terminal_signals::Install();
   TerminalHost frontEnd(terminal, CharactersAreUtf8(), STDIN_FILENO, STDOUT_FILENO, EscapeDelayFrom(std::getenv("ESCDELAY")));
-  frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1")));
+  frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1"), frontEnd));
   frontEnd.Start();
   // Unset, the profile depends on whether the terminal has colours.
   DisplayProfile profile = *DisplayFromSetting(displaySetting, noColor, frontEnd.Colours() != ColourKind::None, problem);

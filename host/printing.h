@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/waiting_io.h"
 #include "platform/host.h"
 
-std::unique_ptr<Printer> PrinterFor(const char* setting);
+// Its waits are made through waits (the front end's, where signals are acted on).
+std::unique_ptr<Printer> PrinterFor(const char* setting, Waits& waits = Waits::Plain());
 
 // The BIOS status byte for what a printer device reports through the Linux printer ioctl: the USB printer
 // class's status for the USB printer driver's devices (by their major number), else the parallel port's.

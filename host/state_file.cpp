@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/write_all.h"
+#include "host/waiting_io.h"
 
 namespace state_file {
 namespace {
@@ -62,7 +62,7 @@ bool KeepLastEntry(const std::string& path, uint16_t entry) {
   if (fd < 0) return false;
   std::string text = std::to_string(entry) + "\n";
   // On the disk before the rename, so that a crash of the machine too leaves the old file or the new one.
-  bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool written = WriteAll(Waits::Plain(), fd, text).Ok() && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());

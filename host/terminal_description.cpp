@@ -72,14 +72,13 @@ const std::vector<std::string>& KeyCapabilityNames() {
 bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& d, std::string& problem) {
   int found = 0;
   if (setupterm(type, fd, &found) != 0) {
-    problem = std::string("the terminal type \"") + type + "\" is not known here; set TERM to the type of your terminal";
+    problem = "is not known here; set TERM to the type of your terminal";
     return false;
   }
   d.Name = type;
   for (const auto& s : Strings) d.*s.Field = StringCapability(s.Name);
   if (d.CursorAddress.empty() || !parameterized::NumbersOnly(d.CursorAddress)) {
-    problem = std::string("the terminal type \"") + type +
-              "\" cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
+    problem = "cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
     del_curterm(cur_term);
     return false;
   }

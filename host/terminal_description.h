@@ -44,5 +44,6 @@ struct TerminalDescription {
 const std::vector<std::string>& KeyCapabilityNames();
 
 // Reads the description of the terminal type on the terminal at fd; false with the reason when terminfo has
-// none or it cannot place the cursor (a full-screen reader needs that). terminfo is let go of afterwards.
+// none or it cannot place the cursor (a full-screen reader needs that); the reason is what follows the type's
+// name in a message, the name being the caller's to show. terminfo is let go of afterwards.
 bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& description, std::string& problem);

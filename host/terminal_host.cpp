@@ -17,6 +17,7 @@
 
 #include "host/size_notice.h"
 #include "host/terminal_signals.h"
+#include "host/waiting_io.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::Start() {
   // Our own opening of the terminal for the frames, which alone can be non-blocking without touching the
-  // shell's: a terminal that stops reading then never keeps a write, or the program, waiting.
+  // shell's: a terminal that stops reading then never keeps a write, or the program, waiting. Where it cannot be
+  // opened by name (another user's, another pseudo-terminal instance's), the shell's blocking one is written from
+  // a thread of its own, and the wait for it is just as interruptible.
   char path[256];
   if (::ttyname_r(output_, path, sizeof path) == 0)
     if (int fd = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); fd >= 0) output_ = fd;
@@ -130,46 +133,44 @@ void TerminalHost::Show() {
 }
 
 // Writes all of bytes however the terminal takes them: after an interruption, after part of them, and while
-// it takes none at all, waiting for it; a signal meanwhile is acted on (one that ends the program ends it
-// now). False when the terminal refuses them; a terminal that is gone ends the program.
+// it takes none at all, waiting for it; a signal that ends the program ends it meanwhile, and nothing else is
+// acted on until the frame is out. False when the terminal refuses them; a terminal that is gone ends the program.
 bool TerminalHost::Send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(output_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{output_, POLLOUT, 0};
-      if (::ppoll(&out, 1, nullptr, terminal_signals::WhileWaiting()) < 0 && errno == EINTR) {
-        if (int signal = terminal_signals::Pending()) Terminate(128 + signal, "");
-      }
-      continue;
-    }
-    if (errno == EIO) HangUp();
-    return false;
-  }
-  return true;
+  sending_ = true;
+  Written written = ::WriteAll(*this, output_, bytes);
+  sending_ = false;
+  if (written.Error == EIO) HangUp();
+  return written.Ok();
 }
 
 // The same within a time limit, for giving the terminal back: a terminal that does not read by then is not
 // waited for. Signals are no longer acted on.
 void TerminalHost::SendWithin(std::string_view bytes, int milliseconds) {
-  uint64_t deadline = Now() + static_cast<uint64_t>(milliseconds);
-  while (!bytes.empty()) {
-    ssize_t n = ::write(output_, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return;
+  ::WriteAll(Waits::Plain(), output_, bytes, milliseconds);
+}
+
+// A wait of the outside world's (a file, the printer, the spooler): every signal is acted on as in the waits
+// for keys, but while a frame is going out, only one that ends the program.
+short TerminalHost::Until(int fd, short events, int timeout) {
+  uint64_t deadline = Now() + static_cast<uint64_t>(std::max(timeout, 0));
+  for (;;) {
     uint64_t now = Now();
-    if (now >= deadline) return;
-    pollfd out{output_, POLLOUT, 0};
-    ::poll(&out, 1, static_cast<int>(deadline - now));
+    int left = timeout < 0 ? -1 : static_cast<int>(deadline > now ? deadline - now : 0);
+    pollfd port{fd, events, 0};
+    timespec span = Span(left);
+    int ready = ::ppoll(&port, 1, left < 0 ? nullptr : &span, terminal_signals::WhileWaiting());
+    if (ready > 0) return port.revents;
+    if (ready == 0) return 0;
+    if (errno != EINTR) return POLLERR;
+    if (sending_ || !running_) {
+      if (int signal = terminal_signals::Pending()) EndBy(signal);
+    } else {
+      ActOnSignals();
+    }
   }
 }
+
+std::size_t TerminalHost::WriteAll(int descriptor, std::string_view bytes) { return ::WriteAll(*this, descriptor, bytes).Count; }
 
 // One wait for input (reading) or for signals alone, at most timeout ms (-1: none).
 TerminalHost::Woken TerminalHost::Wait(bool reading, int timeout) {
@@ -216,7 +217,7 @@ void TerminalHost::Read(KeyQueue& keys, bool untilKey) {
 }
 
 void TerminalHost::ActOnSignals() {
-  if (int signal = terminal_signals::Pending()) Terminate(128 + signal, "");
+  if (int signal = terminal_signals::Pending()) EndBy(signal);
   if (terminal_signals::TakeStopRequest()) Stop();
   // A resize can arrive as more than one signal, or change nothing: only a real change is drawn again.
   if (terminal_signals::TakeResize() && TakeTerminalSize()) {
@@ -272,7 +273,14 @@ uint64_t TerminalHost::Milliseconds() { return Now(); }
 
 // The terminal has gone (closed, hung up): nothing more will come, so the program ends now, as a hang-up
 // would have ended it, with what it had queued left undone.
-void TerminalHost::HangUp() { TerminalHost::Terminate(128 + SIGHUP, ""); }
+void TerminalHost::HangUp() { EndBy(SIGHUP); }
+
+// After the terminal is given back, the program ends by the signal itself, so that the shell sees it (and a
+// loop around the reader stops at one Ctrl+C).
+void TerminalHost::EndBy(int signal) {
+  Leave();
+  terminal_signals::EndBy(signal);
+}
 
 void TerminalHost::Restore() {
   if (!running_) return;
@@ -285,9 +293,14 @@ void TerminalHost::Restore() {
   SendWithin(writer_.LeaveText(true), 1000);
 }
 
-void TerminalHost::Terminate(int exitCode, std::string_view message) {
+// The terminal given back, then what the caller asked to be done on the way out, once.
+void TerminalHost::Leave() {
   Restore();
   if (std::function<void()> leaving = std::exchange(leaving_, nullptr)) leaving();
+}
+
+void TerminalHost::Terminate(int exitCode, std::string_view message) {
+  Leave();
   if (!message.empty()) {
     std::string line(message);
     line += '\n';

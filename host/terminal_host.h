@@ -17,13 +17,14 @@
 #include "host/page_view.h"
 #include "host/terminal_description.h"
 #include "host/terminal_keys.h"
+#include "host/waiting_io.h"
 #include "platform/display_profile.h"
 #include "platform/host.h"
 
 // ESCDELAY as terminal programs read it: milliseconds in decimal; 25 when unset or not a number.
 int EscapeDelayFrom(const char* setting);
 
-class TerminalHost : public Host {
+class TerminalHost : public Host, public Waits {
  public:
   // The terminal on input and output, of the type described; utf8: whether the locale's character set is
   // UTF-8. The signal handlers must be installed first (terminal_signals::Install). Only one per process.
@@ -46,6 +47,7 @@ class TerminalHost : public Host {
   void PollInput(KeyQueue& keys) override;
   void Pause(unsigned milliseconds) override;
   uint64_t Milliseconds() override;
+  std::size_t WriteAll(int descriptor, std::string_view bytes) override;
   Printer& LinePrinter() override { return *printer_; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override;
 
@@ -53,6 +55,8 @@ class TerminalHost : public Host {
   // it was (where the terminal has none apart, the one screen cleared, cursor at the top left). Does nothing
   // when the front end is not running; safe to call more than once.
   void Restore();
+
+  short Until(int fd, short events, int timeout) override;
 
  private:
   void Show();
@@ -65,10 +69,13 @@ class TerminalHost : public Host {
   void Stop();
   bool TakeTerminalSize();
   [[noreturn]] void HangUp();
+  [[noreturn]] void EndBy(int signal);
+  void Leave();
 
   int input_, output_;
   int escapeDelay_;
   bool running_ = false;
+  bool sending_ = false;  // a frame is going out
   termios saved_{}, ours_{};
   ColourKind colours_;
   LookTable looks_{};

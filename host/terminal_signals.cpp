@@ -1,10 +1,15 @@
 // Signal handlers of the terminal front end and the mask its waits use.
 #include "host/terminal_signals.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/programming_error.h"
 
 namespace terminal_signals {
 namespace {
@@ -23,11 +28,15 @@ bool Ending(int s) {
 volatile sig_atomic_t PendingSignal = 0;
 volatile sig_atomic_t StopRequested = 0;
 volatile sig_atomic_t Resized = 0;
-volatile sig_atomic_t CrashRestoreArmed = 0;
-int CrashFd = -1;
-termios CrashModes;
-char CrashText[512];
-std::size_t CrashTextLength = 0;
+// What a crash gives back, in two slots: the one armed is never touched, the other is filled and then armed,
+// so a crash at any moment finds a whole text (or, before the first, none).
+struct CrashRestore {
+  int Fd = -1;
+  termios Modes{};
+  std::string Text;
+};
+CrashRestore CrashSlots[2];
+volatile sig_atomic_t CrashSlot = -1;  // the one armed, or -1
 struct sigaction BeforeCrash[NSIG];
 sigset_t Waiting;
 alignas(16) char CrashStack[64 * 1024];  // a crash by stack overflow has no stack left of its own
@@ -36,14 +45,37 @@ void OnEndingSignal(int signal) { PendingSignal = signal; }
 void OnStop(int) { StopRequested = 1; }
 void OnResize(int) { Resized = 1; }
 
-// Only async-signal-safe calls: the program's state cannot be trusted here.
-void OnCrash(int signal) {
-  if (CrashRestoreArmed) {
-    CrashRestoreArmed = 0;
-    ::tcsetattr(CrashFd, TCSANOW, &CrashModes);
-    ssize_t ignored = ::write(CrashFd, CrashText, CrashTextLength);
-    (void)ignored;
+// Gives the terminal back once, with async-signal-safe calls only: the program's state cannot be trusted here.
+// The terminal may be slow to take the text (its descriptor is non-blocking): waited for, a second at most.
+void RestoreForCrash() {
+  int slot = CrashSlot;
+  if (slot < 0) return;
+  CrashSlot = -1;
+  const CrashRestore& restore = CrashSlots[slot];
+  ::tcsetattr(restore.Fd, TCSANOW, &restore.Modes);
+  const char* text = restore.Text.data();
+  std::size_t left = restore.Text.size();
+  for (int waits = 0; left > 0 && waits < 100;) {
+    ssize_t n = ::write(restore.Fd, text, left);
+    if (n > 0) {
+      text += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{restore.Fd, POLLOUT, 0};
+      ::poll(&out, 1, 10);
+      ++waits;
+    } else {
+      break;
+    }
   }
+}
+
+void OnCrash(int signal) {
+  int saved = errno;
+  RestoreForCrash();
+  errno = saved;
   // What the signal did before: once this handler returns, the fault happens again (or the raised signal
   // arrives) and ends the program that way, with a sanitizer's report where one was listening.
   ::sigaction(signal, &BeforeCrash[signal], nullptr);
@@ -110,15 +142,28 @@ void Install() {
 const sigset_t* WhileWaiting() { return &Waiting; }
 
 void ArmCrashRestore(int fd, const termios& modes, std::string_view text) {
-  CrashRestoreArmed = 0;  // a crash while the text is half copied must not send half of it
-  CrashFd = fd;
-  CrashModes = modes;
-  CrashTextLength = std::min(text.size(), sizeof CrashText);
-  std::memcpy(CrashText, text.data(), CrashTextLength);
-  CrashRestoreArmed = 1;
+  int next = CrashSlot == 0 ? 1 : 0;
+  CrashSlots[next].Fd = fd;
+  CrashSlots[next].Modes = modes;
+  CrashSlots[next].Text.assign(text);
+  CrashSlot = next;
+  BeforeProgrammingErrorMessage = RestoreForCrash;
 }
 
-void DisarmCrashRestore() { CrashRestoreArmed = 0; }
+void DisarmCrashRestore() { CrashSlot = -1; }
+
+void EndBy(int signal) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  ::sigaction(signal, &plain, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::raise(signal);  // pending while held: it ends us as soon as it is let through
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  std::_Exit(128 + signal);  // not reached
+}
 
 int Pending() { return PendingSignal; }
 

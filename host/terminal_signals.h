@@ -19,11 +19,15 @@ namespace terminal_signals {
 void Install();
 // The signal mask for the waits: the flagged signals let through.
 const sigset_t* WhileWaiting();
-// What a crash gives back: the terminal modes, and the text written to fd that leaves the reader's screen.
+// What a crash gives back: the terminal modes, and the text written to fd that leaves the reader's screen,
+// however long. A programming error's message is then written after it, where it can be read.
 void ArmCrashRestore(int fd, const termios& modes, std::string_view text);
 void DisarmCrashRestore();
 // The signal sent to end the program, or 0.
 int Pending();
+// Ends the process by that signal's default action, as a shell expects of a program it ended; the caller has
+// given the terminal back.
+[[noreturn]] void EndBy(int signal);
 // Whether a stop (Ctrl+Z) has arrived since the last call.
 bool TakeStopRequest();
 // Whether the terminal's size may have changed since the last call.

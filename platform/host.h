@@ -2,6 +2,7 @@
 // The PC calls it when it needs the outside world; the program above the PC never sees it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string_view>
@@ -69,6 +70,9 @@ class Host {
   virtual void Pause(unsigned milliseconds) = 0;
   // A monotonic clock in milliseconds, from any start.
   virtual uint64_t Milliseconds() = 0;
+  // Writes all of bytes to a descriptor the PC opened (a text file), however long it takes to take them; the
+  // wait is the host's, where signals are acted on. How many were written: all of them on success.
+  virtual std::size_t WriteAll(int descriptor, std::string_view bytes) = 0;
   // The printer behind the PC's parallel port.
   virtual Printer& LinePrinter() = 0;
   // Ends the program: restores whatever the host changed, writes the message (if any) and exits.

@@ -12,6 +12,6 @@ std::optional<DisplayProfile> DisplayFromSetting(const char* value, const char* 
   // The no-color.org convention: any non-empty value asks for the terminal's own colours, which mono keeps to.
   if (!SetAndNotEmpty(value)) return terminalHasColours && !SetAndNotEmpty(noColor) ? profiles::Vga() : profiles::Mono();
   if (auto profile = ProfileNamed(value)) return profile;
-  problem = std::string("CORDALUNE_DISPLAY=") + value + " is not a display profile; use vga, ega, mcga, cga or mono";
+  problem = "is not a display profile; use vga, ega, mcga, cga or mono";
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "platform/display_profile.h"
 
 // The profile a CORDALUNE_DISPLAY value names. Unset or empty: mono where NO_COLOR (noColor) is set and not empty
-// or the terminal has no colours, otherwise vga. An unknown name gives nothing and says why in problem.
+// or the terminal has no colours, otherwise vga. An unknown name gives nothing and says why in problem
+// (what follows the name in a message: the name is the caller's to show).
 std::optional<DisplayProfile> DisplayFromSetting(const char* value, const char* noColor, bool terminalHasColours,
                                                  std::string& problem);

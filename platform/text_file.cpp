@@ -1,5 +1,6 @@
-// DOS text-file services on real files. Each line goes out with one write of its own,
-// so a failure is reported for the line that failed and nothing is held back in a buffer.
+// DOS text-file services on real files. Each line goes out with one write of its own, through the host, which
+// waits for it where signals are acted on; a failure is reported for the line that failed and nothing is held
+// back in a buffer. Writing always appends, so another program writing to the same file loses nothing.
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/write_all.h"
+#include "platform/printer_status.h"
 
 namespace {
 
@@ -32,15 +33,18 @@ bool Refused(int fd) {
   return true;
 }
 
-// Opened for writing, and for reading where it is a plain file (appending looks at its end first). Never waits:
-// a FIFO without a reader is refused at once (ENXIO), since what it took would be lost unread.
+// Opened for appending, and for reading too where it is a plain file that may be read (appending looks at its
+// end first). Never waits: a FIFO without a reader is refused at once (ENXIO), since what it took would be lost
+// unread. Left blocking: the host waits for every write.
 int OpenForWriting(const std::string& path, int how) {
-  int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | how, 0666);
+  constexpr int Flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), O_RDWR | Flags | how, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | Flags | how, 0666);
   struct stat info {};
   if (fd >= 0 && ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
     // Opened for reading too, a FIFO would count this program as its reader.
     ::close(fd);
-    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_WRONLY | Flags);
   }
   if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
@@ -109,13 +113,21 @@ int DosFiles::Create(TextFile& file, int how) {
 
 int DosFiles::Append(TextFile& file) {
   if (file.OpenMode != TextFile::Mode::Closed) Close(file);
-  if (file.IsPrinter) return OpenPrinter(file);
+  if (file.IsPrinter) {
+    // A text file on the printer (T to PRN) takes text only when the printer is ready, whatever leads to it;
+    // else its first line fails and says so, instead of text lost without a word.
+    using namespace printer_status;
+    constexpr uint8_t Looked = NotBusy | OutOfPaper | Selected | IoError;
+    if ((pc_.LinePrinter().Status() & Looked) != Ready) return dos_result::AccessDenied;
+    return OpenPrinter(file);
+  }
   if (file.Name.Empty()) return dos_result::PathNotFound;
   std::string path(file.Name.View());
   int fd = OpenForWriting(path, 0);
   if (fd < 0) return ResultFor(errno);
   if (Refused(fd)) return dos_result::AccessDenied;
-  off_t size = ::lseek(fd, 0, SEEK_END);
+  // A file that may only be written is appended to without the look at its end.
+  off_t size = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR ? ::lseek(fd, 0, SEEK_END) : 0;
   if (size > 0) {
     off_t from = size > 128 ? size - 128 : 0;
     char tail[128];
@@ -131,7 +143,6 @@ int DosFiles::Append(TextFile& file) {
       }
     }
   }
-  ::lseek(fd, 0, SEEK_END);
   file.Descriptor = fd;
   file.OpenMode = TextFile::Mode::Output;
   file.Handle = nextHandle_++;
@@ -147,10 +158,15 @@ int DosFiles::WriteLine(TextFile& file, std::string_view text) {
     pc_.PrinterUsed();
     return pc_.LinePrinter().Write(line) ? dos_result::Ok : dos_result::DiskWriteError;
   }
-  // A line that fails part-way is taken back, so the file ends with the last whole line.
-  off_t start = ::lseek(file.Descriptor, 0, SEEK_CUR);
-  if (WriteAll(file.Descriptor, line)) return dos_result::Ok;
-  if (start >= 0 && ::ftruncate(file.Descriptor, start) == 0) ::lseek(file.Descriptor, start, SEEK_SET);
+  std::size_t written = pc_.HostSide().WriteAll(file.Descriptor, line);
+  if (written == line.size()) return dos_result::Ok;
+  // A line that fails part-way is taken back, so the file ends with the last whole line; but only while it is
+  // still the end of the file, so that what another program has appended since is never cut.
+  off_t end = ::lseek(file.Descriptor, 0, SEEK_CUR);  // appending leaves it after our last bytes
+  struct stat info {};
+  if (written > 0 && end >= static_cast<off_t>(written) && ::fstat(file.Descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+      info.st_size == end)
+    (void)!::ftruncate(file.Descriptor, end - static_cast<off_t>(written));
   return dos_result::DiskWriteError;
 }
 

@@ -1,5 +1,6 @@
 // DOS text files: bind a name, open for reading, create, open for appending, write a line, close.
-// Every operation answers with a DOS result code, 0 for success; lines are written at once, ending in CR LF.
+// Every operation answers with a DOS result code, 0 for success; lines are written at once, ending in CR LF,
+// through the host, which waits for them.
 // The name "LPT1" (also "PRN") is the printer device.
 #pragma once
 
@@ -40,7 +41,8 @@ class DosFiles {
   int Rewrite(TextFile& file);
   // Creates a file that must not exist yet, so a file that appeared since it was looked for is never cut.
   int CreateNew(TextFile& file);
-  // Opens for writing after the last byte; a 1Ah in the last 128 bytes cuts the file there first.
+  // Opens for appending: each line goes after the file's last byte, whoever wrote it. A 1Ah in the last 128
+  // bytes cuts the file there first, where the file may be read. On the printer: refused unless it is ready.
   int Append(TextFile& file);
   int WriteLine(TextFile& file, std::string_view text);
   int Close(TextFile& file);

@@ -8,6 +8,7 @@ import shlex
 import shutil
 import signal
 import tempfile
+import time
 import unittest
 from unittest import mock
 
@@ -84,6 +85,21 @@ class Signals(FaultTest):
                 self.assertEqual(s.screen(), [SHELL_MARKER] + [""] * 24, "the shell's screen as it was")
 
 
+class ShellLoop(FaultTest):
+    def test_one_ctrl_c_stops_a_shell_loop_around_the_reader(self):
+        # bash goes on with a loop when its child exits, even with 130, and stops it when the child dies by
+        # the Ctrl+C that it saw too.
+        if shutil.which("bash") is None:
+            self.skipTest("needs bash")
+        wrapper = self.path("loop")
+        write_script(wrapper, "exec bash -c 'while :; do \"$0\"; done' %s\n" % shlex.quote(binary()))
+        with mock.patch.dict(os.environ, {"CORDALUNE_BINARY": wrapper}), Session() as s:
+            self.browse(s)
+            s.keys("C-c")
+            self.assertEqual(s.wait_for_exit(), 128 + signal.SIGINT)
+            self.assert_terminal_restored(s)
+
+
 class FileSizeLimit(FaultTest):
     def test_saving_past_the_limit_reports_a_write_error_and_printing_stays_silent(self):
         # Both files already hold more than the limit allows, so every write past their end fails.
@@ -140,6 +156,66 @@ class FilePrinter(FaultTest):
             s.keys("p")
             s.wait_until(lambda: (read(printed) or b"").startswith(HEAD), "the printed entry")
             self.quit(s)
+
+
+class StalledWrites(FaultTest):
+    """A FIFO whose reader holds it open but takes nothing, its buffer full, stands in for a file system whose
+    writes never answer: the save waits, and a signal still ends the reader at once."""
+
+    def full_fifo(self):
+        fifo = self.path("p")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        filler = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+        with contextlib.suppress(BlockingIOError):
+            while True:
+                os.write(filler, b"f" * 4096)
+        os.close(filler)
+        return fifo
+
+    def test_ctrl_c_and_sigterm_end_the_reader_while_a_save_waits(self):
+        cases = [("Ctrl+C", lambda s: s.keys("C-c"), 128 + signal.SIGINT),
+                 ("SIGTERM", lambda s: os.kill(s.pid(), signal.SIGTERM), 128 + signal.SIGTERM)]
+        for what, end, code in cases:
+            with self.subTest(what), Session() as s:
+                fifo = self.full_fifo()
+                self.browse(s)
+                s.keys("t")
+                s.wait_for("Filename to send to:")
+                s.keys("-l", fifo)
+                s.keys("Enter")
+                s.wait_for("Append to existing file? (Y/N) Y")
+                s.keys("y")
+                time.sleep(0.3)  # the write has begun and waits: nothing is drawn meanwhile
+                self.assertTrue(s.running())
+                end(s)
+                self.assertEqual(s.wait_for_exit(), code)
+                self.assert_terminal_restored(s)
+            os.unlink(fifo)
+
+
+class ForeignTerminal(FaultTest):
+    """The reader run as nobody on root's terminal, as after su: it cannot open its terminal by name, so it
+    writes its frames to the descriptor the shell gave it."""
+
+    def test_a_terminal_that_cannot_be_opened_by_name_shows_the_page_and_lets_signals_through(self):
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv, to run the reader as nobody")
+        wrapper = self.path("as-nobody")
+        write_script(wrapper, "exec setpriv --reuid=nobody --regid=nogroup --clear-groups %s \"$@\"\n"
+                     % shlex.quote(binary()))
+        cases = [("Q", lambda s: s.keys("q"), 0),
+                 ("SIGTERM", lambda s: os.kill(s.pid(), signal.SIGTERM), 128 + signal.SIGTERM)]
+        with mock.patch.dict(os.environ, {"CORDALUNE_BINARY": wrapper}):
+            for what, end, code in cases:
+                with self.subTest(what), Session() as s:
+                    self.browse(s)
+                    s.keys("NPage")
+                    s.wait_for("Num: 2 ")
+                    end(s)
+                    self.assertEqual(s.wait_for_exit(), code)
+                    self.assert_terminal_restored(s)
 
 
 class Spooler(FaultTest):
@@ -202,6 +278,33 @@ class Spooler(FaultTest):
             for name in ("job", "lp.pid"):
                 with contextlib.suppress(FileNotFoundError):
                     os.unlink(self.path(name))
+
+    def test_typed_ahead_prints_run_one_lp_at_a_time(self):
+        log = self.path("lp.log")
+        fake = self.path("bin")
+        os.mkdir(fake)
+        write_script(os.path.join(fake, "lp"), "echo start >> '%s'\ncat > /dev/null\nsleep 0.3\necho end >> '%s'\n"
+                     % (log, log))
+        env = {"CORDALUNE_LPT1": None, "LPDEST": "desk", "PRINTER": None,
+               "PATH": fake + os.pathsep + os.environ.get("PATH", "")}
+        with Session(env=env) as s:
+            self.browse(s)
+            s.keys("p", "p", "p")
+            s.wait_until(lambda: (read(log) or b"").count(b"end") == 3, "three jobs printed", timeout=15)
+            self.assertEqual(read(log), b"start\nend\n" * 3)
+            self.quit(s)
+
+    def test_sigterm_ends_the_reader_at_once_while_lpstat_is_waited_for(self):
+        started = self.path("lpstat.started")
+        env = self.fake_spooler(lpstat="trap '' INT TERM HUP\n: > '%s'\nexec sleep 30\n" % started)
+        with Session(env=env) as s:
+            self.browse(s)
+            s.keys("p")
+            s.wait_until(lambda: os.path.exists(started), "lpstat to start")
+            os.kill(s.pid(), signal.SIGTERM)
+            # lpstat's own limit is 2 s: an end well before it is the signal acted on in the wait.
+            self.assertEqual(s.wait_for_exit(timeout=1.0), 128 + signal.SIGTERM)
+            self.assert_terminal_restored(s)
 
     def test_an_lpstat_that_never_answers_makes_the_printer_not_ready(self):
         env = self.fake_spooler(lpstat="trap '' INT TERM HUP\nexec sleep 30\n")

@@ -276,6 +276,10 @@ class WaysOut(unittest.TestCase):
             ("unknown terminal type", dict(term="unknown-terminal"), "unknown-terminal"),
             ("terminal type that cannot move the cursor", dict(term="dumb"), "dumb"),
             ("unknown display profile", dict(env={"CORDALUNE_DISPLAY": "hercules"}), "hercules"),
+            # A value that would set the window title, or flood the screen, is shown quoted and cut.
+            ("terminal type with a control sequence", dict(term="\x1b]2;pwned\x07x"), "$'\\033'"),
+            ("display profile with a control sequence", dict(env={"CORDALUNE_DISPLAY": "\x1b]2;pwned\x07"}), "$'\\033'"),
+            ("huge terminal type", dict(term="t" * 100000), "t" * 64 + "'..."),
         ]
         for what, options, message in cases:
             with self.subTest(what), Session(**options).start() as s:
@@ -283,6 +287,8 @@ class WaysOut(unittest.TestCase):
                 lines = s.stderr().splitlines()
                 self.assertEqual(len(lines), 1, lines)
                 self.assertIn(message, lines[0])
+                self.assertLess(len(lines[0]), 200)
+                self.assertFalse(any(ord(c) < 32 or ord(c) == 127 for c in lines[0]), repr(lines[0]))
                 self.assertEqual(s.screen()[0], SHELL_MARKER, s.dump())
                 self.assertEqual([row for row in s.screen()[1:] if row], [], s.dump())
                 self.assert_terminal_restored(s)

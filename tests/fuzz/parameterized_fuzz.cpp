@@ -1,16 +1,21 @@
 // terminfo's parameterised strings, built by the input from the language's own pieces (parameters,
 // constants, variables, arithmetic and logic, conditions, printf-like conversions, plain text), expanded here
-// and by terminfo's library for numbers of the input's choosing: both give the same bytes.
+// and by terminfo's library for numbers of the input's choosing: both give the same bytes. The library keeps
+// every distinct string it is given for good, so only a bounded set of strings is compared: once it is full,
+// new strings are expanded by ours alone (still checked by the sanitizers) and only those seen before compared.
 #include <term.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "host/parameterized_string.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
+
+constexpr std::size_t ComparedStrings = 1 << 14;  // a few megabytes of the library's memory at most
 
 // Pieces both expansions read alike for any numbers. Division and remainder are left out: terminfo's library
 // divides without a guard against zero; so are the static variables, which it keeps from one call to the next,
@@ -47,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   // capability the front end uses names its parameters.
   if (capability.find("%p") == std::string::npos) return 0;
   std::string ours = parameterized::Expand(capability, p1, p2);
+  static std::unordered_set<std::string> compared;
+  if (!compared.contains(capability)) {
+    if (compared.size() >= ComparedStrings) return 0;
+    compared.insert(capability);
+  }
   const char* theirs = tiparm(capability.c_str(), p1, p2);
   // The library gives up on strings it finds malformed (an unbalanced condition), and ours on what would be
   // longer than any capability's expansion needs.

@@ -60,6 +60,7 @@ class ManualPage(unittest.TestCase):
     def test_a_file_on_the_printer_port_is_ready_only_where_it_can_be_written_at_once(self):
         environment = self.rendered().split("\nENVIRONMENT\n", 1)[1].split("\nFILES\n", 1)[0]
         port = " ".join(environment.split("CORDALUNE_LPT1\n", 1)[1].split("\n\n", 1)[0].split())
+        port = re.sub(r"(\w)- (\w)", r"\1\2", port)  # words man hyphenated at a line's end, whole again
         self.assertNotIn("always ready", port)
         self.assertIn("ready unless it is a FIFO that no one reads or a terminal", port)
 

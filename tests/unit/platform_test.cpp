@@ -139,8 +139,7 @@ TEST(Settings, DisplayFromTheSettingNoColorAndTheTerminal) {
     std::optional<DisplayProfile> got = DisplayFromSetting(c.display, c.noColor, c.colours, problem);
     if (!c.profile) {
       EXPECT_FALSE(got);
-      EXPECT_EQ(problem,
-                std::string("CORDALUNE_DISPLAY=") + c.display + " is not a display profile; use vga, ega, mcga, cga or mono");
+      EXPECT_EQ(problem, "is not a display profile; use vga, ega, mcga, cga or mono");
       continue;
     }
     ASSERT_TRUE(got);

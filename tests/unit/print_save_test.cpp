@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -312,6 +313,14 @@ TEST_F(PrinterPort, SpoolerGivesEachJobToLpOnItsStandardInput) {
   port->EndJob();
   EXPECT_EQ(ContentsOnceThere("spooled"), "\r\n        two parts\r\n");
   EXPECT_TRUE(NoChildren());
+  // The next job holds only what was sent since.
+  fs::remove("spooled");
+  env.Set("LPDEST", "desk");
+  EXPECT_EQ(port->Status(), printer_status::Ready);
+  ASSERT_TRUE(port->Write("the second\r\n"));
+  port->EndJob();
+  EXPECT_EQ(ContentsOnceThere("spooled"), "the second\r\n");
+  EXPECT_TRUE(NoChildren());
 
   // An lp that reads nothing must not end our process with SIGPIPE, however large the job.
   fs::remove("spooled");
@@ -358,6 +367,71 @@ TEST_F(PrinterPort, SpoolerThatCannotBeStartedIsNotReadyAtTheNextPrint) {
   EXPECT_EQ(port->Status(), printer_status::NotReady);
   EXPECT_EQ(port->Status(), printer_status::Ready);
   EXPECT_TRUE(NoChildren());
+}
+
+// One lp at a time: a print while the last job's lp is still at work waits for it, and one that is still at
+// work after a while makes the printer busy. Each lp writes when it starts and when it ends.
+TEST_F(PrinterPort, SpoolerRunsOneLpAtATime) {
+  fs::create_directory("bin");
+  const std::string log = (dir_ / "log").string();
+  Script("bin/lp", "echo start >> '" + log + "'\ncat > /dev/null\nsleep 0.2\necho end >> '" + log + "'\n");
+  Environment env;
+  env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  env.Set("LPDEST", "desk");
+  auto port = PrinterFor("");
+  for (int job = 1; job <= 3; ++job) {
+    SCOPED_TRACE(job);
+    ASSERT_EQ(port->Status(), printer_status::Ready);
+    ASSERT_TRUE(port->Write("a job\r\n"));
+    port->EndJob();
+  }
+  ASSERT_EQ(port->Status(), printer_status::Ready);
+  EXPECT_EQ(Contents("log"), "start\nend\nstart\nend\nstart\nend\n");
+
+  Script("bin/lp", "cat > /dev/null\necho $$ > lp.pid.tmp && mv lp.pid.tmp lp.pid\nexec sleep 30\n");
+  ASSERT_TRUE(port->Write("a job\r\n"));
+  port->EndJob();
+  std::optional<std::string> pid = ContentsOnceThere("lp.pid");
+  ASSERT_TRUE(pid);
+  EXPECT_EQ(port->Status() & printer_status::NotBusy, 0) << "busy while that lp still works";
+  ::kill(std::stoi(*pid), SIGKILL);
+  for (int i = 0; i < 200 && port->Status() != printer_status::Ready; ++i) ::usleep(10000);
+  EXPECT_EQ(port->Status(), printer_status::Ready) << "ready again once it has gone";
+}
+
+// Whether a process is gone (or only a zombie left for whoever reaps it).
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  if (text.empty()) return true;
+  std::size_t end = text.rfind(')');
+  return end != std::string::npos && text.compare(end + 2, 1, "Z") == 0;
+}
+
+// An lpstat that never answers is killed at the limit with whatever it started; one that says too much is not
+// read to the end of it.
+TEST_F(PrinterPort, LpstatIsKilledWithItsChildrenAndReadOnlyUpToABound) {
+  fs::create_directory("bin");
+  Script("bin/lp", "cat > /dev/null\n");
+  Environment env;
+  env.Set("PATH", (dir_ / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : ""));
+  env.Set("LPDEST", std::nullopt);
+  env.Set("PRINTER", std::nullopt);
+  Script("bin/lpstat", "trap '' INT TERM HUP\nsleep 30 &\necho $! > child.pid\nexec sleep 30\n");
+  EXPECT_EQ(PrinterFor("")->Status(), printer_status::NotReady);
+  std::optional<std::string> child = Contents("child.pid");
+  ASSERT_TRUE(child);
+  pid_t pid = std::stoi(*child);
+  for (int i = 0; i < 200 && !Gone(pid); ++i) ::usleep(10000);
+  EXPECT_TRUE(Gone(pid)) << "what lpstat started went with it";
+  if (!Gone(pid)) ::kill(pid, SIGKILL);
+
+  Script("bin/lpstat", "echo 'system default destination: desk'\nexec yes 'more and more'\n");
+  rusage before{}, after{};
+  ::getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(PrinterFor("")->Status(), printer_status::NotReady) << "an answer that long is no answer";
+  ::getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kilobytes taken for the answer";
 }
 
 TEST_F(SaveCommand, PromptAndFieldGeometry) {
@@ -625,6 +699,125 @@ TEST_F(SaveCommand, DosPrinterNamesReachThePrinterPort) {
     EXPECT_EQ(m.Awaited(Question), printer);
     EXPECT_EQ(m.printer.Received, printer ? Block : "");
     EXPECT_EQ(Contents(name), printer ? std::nullopt : std::optional<std::string>(Block));
+  }
+}
+
+// Another program appending to the same file meanwhile loses nothing: each line goes after whatever is there,
+// and a line cut short is taken back only while nothing has been written after it.
+TEST_F(SaveCommand, AppendingBesideAnotherWriterLosesNothingOfIt) {
+  const std::string old = "old text\r\n", other = "another program's line\r\n";
+  auto appendOther = [&] {
+    int fd = ::open("shared.txt", O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, other.data(), other.size()), static_cast<ssize_t>(other.size()));
+    ::close(fd);
+  };
+  const std::vector<std::string> lines = {"\r\n", "\r\n", "        Of Love\r\n", "        a line that ends in blanks  \r\n",
+                                          "        \r\n"};
+  std::string interleaved = old;
+  for (const std::string& line : lines) interleaved += other + line;
+  struct Case {
+    const char* name;
+    std::function<void(int)> before, after;
+    std::optional<std::size_t> room;
+    std::string contents;
+    bool failed;
+  };
+  const std::size_t twoLines = 4;
+  const Case cases[] = {
+      {"a line of the other's before each of ours", [&](int) { appendOther(); }, {}, {}, interleaved, false},
+      {"ours cut short after the other's line is taken back",
+       [&](int call) {
+         if (call == 2) appendOther();
+       },
+       {},
+       twoLines + 5,
+       old + "\r\n\r\n" + other,
+       true},
+      {"ours cut short before the other's line stays, and so does theirs",
+       {},
+       [&](int call) {
+         if (call == 2) appendOther();
+       },
+       twoLines + 5,
+       old + "\r\n\r\n" + lines[2].substr(0, 5) + other,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("shared.txt", old);
+    Showing m;
+    m.host.BeforeWrite = c.before;
+    m.host.AfterWrite = c.after;
+    m.host.WriteRoom = c.room;
+    m.Keys(Typed("shared.txt", {key::Enter, key::Ch('y'), key::Esc}));
+    m.Run([&] { m.browser.SaveCommand(); });
+    EXPECT_EQ(m.Awaited(Centred("File write error")), c.failed);
+    EXPECT_EQ(Contents("shared.txt"), c.contents);
+  }
+}
+
+// A file that may be written but not read is appended to, without the look for an end-of-file mark.
+// As in the read-only case, the save runs in a child that drops root if it has it; its exit status says
+// 1 question shown, 2 write error shown, 4 every key read.
+TEST_F(SaveCommand, WriteOnlyFileIsAppendedTo) {
+  WriteFile("wo.txt", "old text\x1A\r\n");
+  fs::permissions("wo.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
+  constexpr int CannotDropRoot = 100;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(CannotDropRoot);
+    }
+    Showing m;
+    m.Keys(Typed("wo.txt", {key::Enter, key::Ch('y'), key::Esc}));
+    bool ran = m.Run([&] { m.browser.SaveCommand(); });
+    ::_exit((m.Awaited(Question) ? 1 : 0) | (m.Awaited(Centred("File write error")) ? 2 : 0) |
+            (ran && m.host.Script.size() == 1 ? 4 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == CannotDropRoot) GTEST_SKIP() << "running as root and cannot become nobody";
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  fs::permissions("wo.txt", fs::perms::owner_read, fs::perm_options::add);
+  EXPECT_EQ(Contents("wo.txt"), "old text\x1A\r\n" + Block);
+}
+
+// The printer's DOS names behave alike whatever the port leads to: a printer that is not ready is a write
+// error, said at once; a file: printer takes the text without a print before it.
+TEST_F(SaveCommand, DosPrinterNamesReportAPrinterThatCannotTakeTheText) {
+  fs::create_directory("empty");
+  Environment env;
+  env.Set("PATH", (dir_ / "empty").string());
+  env.Set("LPDEST", "desk");
+  struct Case {
+    const char* name;
+    std::string setting;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"the spooler without lp", "", true},
+      {"a file printer before any print", "file:out.prn", false},
+      {"a file printer that cannot be opened", "file:missing/out.prn", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("out.prn");
+    auto port = PrinterFor(c.setting.c_str());
+    Showing m;
+    m.host.OtherPrinter = port.get();
+    m.Keys(Typed("prn", {key::Enter, key::Ch('y'), key::Esc}));
+    m.Run([&] { m.browser.SaveCommand(); });
+    EXPECT_TRUE(m.Awaited(Question));
+    EXPECT_EQ(m.Awaited(Centred("File write error")), c.failed);
+    if (!c.failed) {
+      EXPECT_EQ(Contents("out.prn"), Block);
+    }
   }
 }
 

@@ -265,6 +265,9 @@ TEST(Search, FindsTheFirstOccurrenceInItsRange) {
       {"local, found on the category's last entry", 265, "cliffs", key::Ch('l'), 261, 272, ""},
       {"local, stops before the next category's first entry", 10, "baker", key::Ch('l'), 1, 48, "- Local search unsuccessful -"},
       {"global, nowhere", 100, Nowhere, key::Ch('g'), 1, 312, "- Global search unsuccessful -"},
+      {"global, found on entry 1 itself", 100, "freckles", key::Ch('g'), 1, 1, ""},
+      // A near miss on the doubled last letter ("ss" of "glass") one place before the real one.
+      {"global, after a near miss on a doubled letter", 100, "pass", key::Ch('g'), 1, 312, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -149,6 +149,11 @@ TEST(AnthologyRules, NoTwoEntriesShareSixWords) {
        {"One", "a well-known tune we all sang"},
        {"Two", "well known tune we all sang"},
        "f2.txt:2: shares 6 words with f1.txt:2: \"well known tune we all sang\"; entries may share at most 5"},
+      // Runs are told apart by all six words: one that shares only the first five with an earlier run hides nothing.
+      {"a run that begins like an earlier one",
+       {"One", "we walked down to the sea", "we walked down to the river"},
+       {"Two", "we walked down to the river"},
+       "f2.txt:2: shares 6 words with f1.txt:3: \"we walked down to the river\"; entries may share at most 5"},
       {"one entry may repeat itself",
        {"One", "round and round the garden we go", "round and round the garden we go"},
        {"Two", "x"},

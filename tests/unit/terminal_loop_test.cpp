@@ -6,21 +6,27 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "host/printing.h"
 #include "host/terminal_host.h"
 #include "host/terminal_signals.h"
+#include "platform/pc.h"
+#include "platform/programming_error.h"
 #include "tests/unit/model_terminal.h"
 
 namespace {
@@ -59,6 +65,7 @@ void Echo(TerminalHost& host) {
 
 struct Options {
   int EscapeDelay = 25;
+  bool StderrToTerminal = false;         // else standard error goes nowhere
   std::function<void()> BeforeHandlers;  // in the reader, before its signal handlers go in
   std::function<void()> BeforeStart;     // after the handlers, before the terminal is taken over
 };
@@ -113,6 +120,24 @@ class Terminal {
       bytes += ReadSome(100ms);
     return bytes;
   }
+  // The same from a terminal that is slow to take what it is sent: 64 bytes at a time, with a pause between,
+  // so the reader's writes are taken in parts. Looks at done whenever nothing has come for a while.
+  std::string ReadSlowlyUntil(const std::function<bool(const std::string&)>& done) {
+    std::string bytes;
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+      pollfd in{master_, POLLIN, 0};
+      if (::poll(&in, 1, 20) <= 0) {
+        if (done(bytes)) break;
+        continue;
+      }
+      char buffer[64];
+      ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(100us);
+    }
+    return bytes;
+  }
   void Type(const std::string& bytes) {
     EXPECT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -129,12 +154,15 @@ class Terminal {
       int status = 0;
       if (::waitpid(leader_, &status, WNOHANG) == leader_) {
         exited_ = true;
+        signalled_ = WIFSIGNALED(status);
         return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
       }
       std::this_thread::sleep_for(10ms);
     }
     return -1;
   }
+  // Whether the reader ended by a signal (its default action) rather than by an exit, once ExitStatus has said.
+  bool Signalled() const { return signalled_; }
   bool Stopped() const {
     std::ifstream stat("/proc/" + std::to_string(reader_) + "/stat");
     std::string pid, name, state;
@@ -166,7 +194,7 @@ class Terminal {
       ::dup2(slave_, 0);
       ::dup2(slave_, 1);
       int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, 2);
+      ::dup2(options.StderrToTerminal ? slave_ : quiet, 2);
       // As a shell starts a foreground job: whatever the test runner ignores, the reader gets by default.
       for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) ::signal(s, SIG_DFL);
       if (options.BeforeHandlers) options.BeforeHandlers();
@@ -191,12 +219,17 @@ class Terminal {
     int status = 0;
     while (::waitpid(reader, &status, 0) < 0 && errno == EINTR) {
     }
+    // Ended by a signal, the leader ends by it too, so the test can tell that from an exit with 128 + n.
+    if (WIFSIGNALED(status)) {
+      ::signal(WTERMSIG(status), SIG_DFL);
+      ::raise(WTERMSIG(status));
+    }
     ::_exit(WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status));
   }
 
   int master_ = -1, slave_ = -1;
   pid_t leader_ = -1, reader_ = -1;
-  bool exited_ = false;
+  bool exited_ = false, signalled_ = false;
 };
 
 // The screen those bytes leave; whole: they must be a terminal's whole sequences.
@@ -260,6 +293,7 @@ TEST(TerminalLoop, ASignalEndsTheReaderWhenTheTerminalStopsReading) {
     std::this_thread::sleep_for(200ms);
     t.Signal(sent);
     EXPECT_EQ(t.ExitStatus(), 128 + sent);
+    EXPECT_TRUE(t.Signalled()) << "ended by the signal itself, so a shell loop around the reader stops";
     EXPECT_TRUE(t.Cooked());
     std::string left = t.Read();
     EXPECT_NE(left.find("\033[?25h"), std::string::npos) << "the cursor given back";
@@ -328,6 +362,7 @@ TEST(TerminalLoop, TheTerminalsAnswerSwitchesSynchronizedOutputOn) {
 }
 
 // Ctrl+Z: stopped with the terminal as the shell had it; continued with the reader's modes and its page back.
+// A second Ctrl+Z does the same: the stop is handled again after the first continue.
 TEST(TerminalLoop, StoppingGivesTheShellItsModesAndContinuingTakesThemBack) {
   Terminal t(Echo);
   std::string before = t.Read();
@@ -335,16 +370,19 @@ TEST(TerminalLoop, StoppingGivesTheShellItsModesAndContinuingTakesThemBack) {
   EXPECT_FALSE(t.Cooked());
   t.Type("x");
   before += t.Read();
-  t.Type("\032");  // Ctrl+Z
-  for (int i = 0; i < 500 && !t.Stopped(); ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(t.Stopped());
-  EXPECT_TRUE(t.Cooked());
-  EXPECT_NE(t.Read().find("\033[?25h"), std::string::npos) << "the cursor given back";
-  t.Signal(SIGCONT);
-  std::string after = t.Read();
-  EXPECT_EQ(t.Modes().c_lflag, ours.c_lflag);
-  EXPECT_EQ(t.Modes().c_iflag, ours.c_iflag);
-  EXPECT_EQ(Screen(after), Screen(before)) << "the whole page sent again";
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    t.Type("\032");  // Ctrl+Z
+    for (int i = 0; i < 500 && !t.Stopped(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(t.Stopped());
+    EXPECT_TRUE(t.Cooked());
+    EXPECT_NE(t.Read().find("\033[?25h"), std::string::npos) << "the cursor given back";
+    t.Signal(SIGCONT);
+    std::string after = t.Read();
+    EXPECT_EQ(t.Modes().c_lflag, ours.c_lflag);
+    EXPECT_EQ(t.Modes().c_iflag, ours.c_iflag);
+    EXPECT_EQ(Screen(after), Screen(before)) << "the whole page sent again";
+  }
   t.Type("q");
   EXPECT_EQ(t.ExitStatus(), 0);
 }
@@ -381,6 +419,166 @@ TEST(TerminalLoop, AStackOverflowStillGivesTheTerminalBack) {
   EXPECT_NE(status, -1);
   EXPECT_TRUE(t.Cooked());
   EXPECT_NE(sent.find("\033[?25h"), std::string::npos) << "the cursor given back";
+}
+
+// A terminal that takes each frame in small parts: the last frame, which nothing overwrites, arrives whole.
+TEST(TerminalLoop, AFrameTakenInPartsArrivesWhole) {
+  Terminal t([](TerminalHost& host) {
+    // Far more than the terminal's buffers hold, so the last frame meets them full.
+    for (int n = 1; n <= 60; ++n) host.Present(PageNumber(n), CursorView{.Visible = false});
+    host.Present(PageNumber(99), CursorView{.Visible = false});
+    KeyQueue keys;
+    host.WaitForInput(keys);
+  });
+  std::this_thread::sleep_for(100ms);  // the terminal's buffer is full: the reader waits in the middle of a frame
+  const std::vector<std::string> expected = ScreenOf(PageNumber(99));
+  std::string sent = t.ReadSlowlyUntil([&](const std::string& bytes) { return Screen(bytes, false) == expected; });
+  EXPECT_EQ(Screen(sent), expected);
+  t.Type("q");
+  EXPECT_EQ(t.ExitStatus(), 0);
+}
+
+// A signal ignored when the reader starts (nohup's hang-up, a shell's trap '' INT) stays ignored.
+TEST(TerminalLoop, ASignalIgnoredAtStartStaysIgnored) {
+  for (int ignored : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(ignored);
+    Options options;
+    options.BeforeHandlers = [ignored] { ::signal(ignored, SIG_IGN); };
+    Terminal t(Echo, options);
+    t.Read();
+    t.Signal(ignored);
+    t.Type("a");
+    EXPECT_NE(t.Read(), "") << "still drawing what is typed";
+    t.Type("q");
+    EXPECT_EQ(t.ExitStatus(), 0);
+  }
+}
+
+// A FIFO whose reader holds it open but reads nothing, its buffer already full: what a write to it meets, like a
+// file system whose writes never answer or a printer out of paper. The path is in a fresh directory.
+class FullFifo {
+ public:
+  FullFifo() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "cordalune-fifo-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    path_ = directory_ + "/pipe";
+    EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    reader_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    int filler = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    std::string block(4096, 'f');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::close(filler);
+  }
+  ~FullFifo() {
+    ::close(reader_);
+    ::unlink(path_.c_str());
+    ::rmdir(directory_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string directory_, path_;
+  int reader_ = -1;
+};
+
+// Ctrl+C or SIGTERM while a save or a print waits for a write that is not taken ends the reader at once, by
+// that signal, with the terminal given back; the write is not waited for.
+TEST(TerminalLoop, ASignalEndsTheReaderWhileAWriteWaits) {
+  struct Case {
+    const char* name;
+    std::function<void(TerminalHost&, const std::string&)> write;
+  };
+  const Case cases[] = {
+      {"a line of a text file",
+       [](TerminalHost& host, const std::string& path) {
+         Pc pc(host, profiles::Vga());
+         TextFile file;
+         pc.Files().Assign(file, path);
+         if (pc.Files().Append(file) == dos_result::Ok) pc.Files().WriteLine(file, "a line");
+       }},
+      {"a job for the printer",
+       [](TerminalHost& host, const std::string& path) {
+         auto printer = PrinterFor(("file:" + path).c_str(), host);
+         printer->Status();  // opens the file
+         printer->Write(std::string(100000, 'p'));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int sent : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", signal " << sent);
+      FullFifo fifo;
+      Terminal t([&](TerminalHost& host) {
+        host.Present(PageNumber(1), CursorView{.Visible = false});
+        c.write(host, fifo.Path());
+        host.Terminate(1, "");  // the write returned: not what the test waits for
+      });
+      t.Read();
+      std::this_thread::sleep_for(100ms);
+      t.Signal(sent);
+      EXPECT_EQ(t.ExitStatus(), 128 + sent);
+      EXPECT_TRUE(t.Signalled());
+      EXPECT_TRUE(t.Cooked());
+    }
+  }
+}
+
+// Where the reader cannot open its terminal by name (another user's terminal after su, here: the reader runs
+// as nobody), its frames go to the blocking descriptor it was given; a terminal that stops reading still lets
+// a signal end it, with the modes given back.
+TEST(TerminalLoop, ASignalEndsTheReaderOnATerminalItCannotOpenByName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to become a user who cannot open the terminal";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  Options options;
+  options.BeforeStart = [uid = nobody->pw_uid, gid = nobody->pw_gid] {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
+  };
+  Terminal t(
+      [](TerminalHost& host) {
+        for (int n = 1;; ++n) host.Present(PageNumber(n), CursorView{.Visible = false});
+      },
+      options);
+  std::this_thread::sleep_for(200ms);
+  t.Signal(SIGTERM);
+  EXPECT_EQ(t.ExitStatus(), 128 + SIGTERM);
+  EXPECT_TRUE(t.Cooked());
+}
+
+// A programming error's message goes to the terminal after the reader's screen has been left, so it stays there.
+TEST(TerminalLoop, AProgrammingErrorIsToldAfterTheTerminalIsGivenBack) {
+  Options options;
+  options.StderrToTerminal = true;
+  Terminal t(
+      [](TerminalHost& host) {
+        host.Present(PageNumber(1), CursorView{.Visible = false});
+        ProgrammingError("a promise broken on purpose");
+      },
+      options);
+  std::string sent = t.ReadUntil([](const std::string& bytes) { return bytes.find("on purpose") != std::string::npos; });
+  std::size_t message = sent.find("programming error: a promise broken on purpose");
+  ASSERT_NE(message, std::string::npos) << testing::PrintToString(sent);
+  std::size_t leave = sent.rfind("\033[?25h");
+  ASSERT_NE(leave, std::string::npos);
+  EXPECT_GT(message, leave) << "the message after the cursor is given back";
+  EXPECT_GT(t.ExitStatus(), 128);
+  EXPECT_TRUE(t.Cooked());
+}
+
+// A crash sends the whole restoring text, however long the terminal's leave strings make it.
+TEST(TerminalLoop, ACrashSendsTheWholeRestoringText) {
+  const std::string text = std::string(5000, 'x') + "the end";
+  Terminal t([&](TerminalHost& host) {
+    host.Present(PageNumber(1), CursorView{.Visible = false});
+    termios modes{};
+    ::tcgetattr(0, &modes);
+    terminal_signals::ArmCrashRestore(1, modes, text);
+    ::raise(SIGSEGV);
+  });
+  std::string sent = t.ReadUntil([](const std::string& bytes) { return bytes.find("the end") != std::string::npos; });
+  EXPECT_NE(sent.find(text), std::string::npos);
+  EXPECT_NE(t.ExitStatus(), 0);
 }
 
 TEST(EscapeDelay, MillisecondsInDecimalElseTwentyFive) {

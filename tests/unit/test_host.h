@@ -6,10 +6,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +101,26 @@ class TestHost : public Host {
     Clock += milliseconds;
   }
   uint64_t Milliseconds() override { return Clock; }
+  // Another program at work on the same file, before and after each write of a line (counted from 0).
+  std::function<void(int)> BeforeWrite, AfterWrite;
+  // What the files can still take, when set: a write past it takes what fits and fails, as on a full disk.
+  std::optional<std::size_t> WriteRoom;
+  // Plain writes: no test's file keeps a write waiting.
+  std::size_t WriteAll(int descriptor, std::string_view bytes) override {
+    int call = writes_++;
+    if (BeforeWrite) BeforeWrite(call);
+    std::size_t wanted = WriteRoom ? std::min(bytes.size(), *WriteRoom) : bytes.size();
+    std::size_t done = 0;
+    while (done < wanted) {
+      ssize_t n = ::write(descriptor, bytes.data() + done, wanted - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (WriteRoom) *WriteRoom -= done;
+    if (AfterWrite) AfterWrite(call);
+    return done;
+  }
   Printer& LinePrinter() override { return OtherPrinter ? *OtherPrinter : Recording; }
   [[noreturn]] void Terminate(int exitCode, std::string_view message) override {
     throw ProgramEnded{exitCode, std::string(message)};
@@ -117,6 +142,7 @@ class TestHost : public Host {
   CursorView LastCursor;
 
  private:
+  int writes_ = 0;
   static void Push(KeyQueue& keys, Key k) {
     if (k.Extended)
       keys.PushExtended(k.Value);

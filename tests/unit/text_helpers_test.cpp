@@ -38,6 +38,8 @@ TEST(FindText, EdgeCases) {
       {"pattern starts and ends alike", "tart", "startart", 2},
       {"mismatch moves by one", "aab", "aaab", 2},
       {"window would pass the end", "abc", "xxab", 0},
+      {"near miss on a doubled letter, one short of the end", "ss", "ass", 2},
+      {"near miss, then found at the very end", "pass", "xpass", 2},
       {"case matters", "LOVE", "love", 0},
       {"bytes from 128 up", "\x82t\xE1", "caf\x82t\x82t\xE1", 6},
       {"byte from 128 up missing", "\x82\x82", "\x82t\x82", 0},
