@@ -50,23 +50,12 @@ build-fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz $(RELEASE) -DCORDALUNE_FUZZ=ON -DCORDALUNE_BENCHMARKS=OFF -DCORDALUNE_WERROR=ON
 	+cmake --build build-fuzz $(PARALLEL) --target fuzz_targets
 
-# Each fuzz target for FUZZ_SECONDS from the seeds kept in the tree. New inputs are kept in build-fuzz/corpus,
-# so the next run goes on from them; a crash, or an input that takes 10 s, is written to build-fuzz/artifacts
-# and ends that target's run. Every target runs; those that failed are named at the end, and fail the make.
-FUZZ_TARGETS = key_reader key_bytes terminfo parameterized frames command_line program store anthology
+# Each fuzz target for FUZZ_SECONDS from the seeds kept in the tree, FUZZ_JOBS of them side by side; the targets
+# are the ones tests/fuzz/CMakeLists.txt lists, and tests/fuzz/run.sh says where their finds go.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 fuzz: build-fuzz
-	@mkdir -p build-fuzz/artifacts
-	@failed=""; for target in $(FUZZ_TARGETS); do \
-	  mkdir -p build-fuzz/corpus/$$target; \
-	  echo "fuzz_$$target: $(FUZZ_SECONDS) s, log in build-fuzz/fuzz_$$target.log"; \
-	  ./build-fuzz/tests/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 -print_final_stats=1 \
-	    -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/$$target- \
-	    build-fuzz/corpus/$$target tests/fuzz/corpus/$$target > build-fuzz/fuzz_$$target.log 2>&1 \
-	    || { tail -n 40 build-fuzz/fuzz_$$target.log; failed="$$failed fuzz_$$target"; }; \
-	  grep -E "^(stat::number_of_executed_units|stat::new_units_added)|DONE" build-fuzz/fuzz_$$target.log; \
-	done; \
-	if [ -n "$$failed" ]; then echo "failed:$$failed"; exit 1; fi
+	@sh tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 bench: build
 	cmake -S . -B build -DCORDALUNE_BENCHMARKS=ON
