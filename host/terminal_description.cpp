@@ -72,12 +72,15 @@ const std::vector<std::string>& KeyCapabilityNames() {
 bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& d, std::string& problem) {
   int found = 0;
   if (setupterm(type, fd, &found) != 0) {
-    problem = std::string("the terminal type \"") + type + "\" is not known here; set TERM to the type of your terminal";
+    // terminfo says 1 for a type it knows but refuses: a hardcopy one, which prints on paper.
+    problem = std::string("the terminal type \"") + type +
+              (found == 1 ? "\" is a printing terminal, which cannot show a full-screen reader" : "\" is not known here") +
+              "; set TERM to the type of your terminal";
     return false;
   }
   d.Name = type;
   for (const auto& s : Strings) d.*s.Field = StringCapability(s.Name);
-  if (d.CursorAddress.empty() || !parameterized::NumbersOnly(d.CursorAddress)) {
+  if (d.CursorAddress.empty() || !parameterized::Usable(d.CursorAddress)) {
     problem = std::string("the terminal type \"") + type +
               "\" cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
     del_curterm(cur_term);

@@ -209,10 +209,33 @@ TEST(Glyphs, LinePiecesFromTheTerminalsSetElseAscii) {
   EXPECT_EQ(utf8[0x00].Text, " ");
 }
 
+// The half blocks of the bars where a type's set has no block (xterm, putty, alacritty): the line along the
+// cell's edge, scan line 1 for the upper half and 9 for the lower, rather than a row of #.
+TEST(Glyphs, HalfBlocksFallBackToTheLineAlongTheirEdge) {
+  const struct {
+    const char* Acsc;
+    std::string Upper, Lower;
+    bool Alternate;
+  } Sets[] = {
+      {"``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "o", "s", true},  // xterm's
+      {"00oossqq", "0", "0", true},                                              // a block, which wins
+      {"qqxx", "#", "#", false},                                                 // neither
+  };
+  for (const auto& set : Sets) {
+    SCOPED_TRACE(set.Acsc);
+    GlyphTable glyphs = GlyphsFor(false, set.Acsc);
+    EXPECT_EQ(glyphs[0xDF].Text, set.Upper);
+    EXPECT_EQ(glyphs[0xDC].Text, set.Lower);
+    EXPECT_EQ(glyphs[0xDF].Alternate, set.Alternate);
+  }
+}
+
 // The reader's screen is entered before the first frame and again after a return from the shell: the full
 // screen, the keypad's strings, and where the alternate set is switched with SO, enacs, without which
 // such terminals draw the line pieces as letters.
-TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignated) {
+// Entering, at start and back from the shell: the line drawing set designated, bracketed paste on (so that a
+// paste is told from typed keys) and the wheel's arrows off; leaving, paste off again.
+TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignatedAndPasteAndWheelModes) {
   TerminalDescription screen = AnsiTerminal();
   screen.EnterFullScreen = "\033[?1049h";
   screen.KeypadOn = "\033[?1h\033=";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/frame_writer.h"
+#include "host/parameterized_string.h"
 #include "host/terminal_description.h"
 #include "host/terminal_keys.h"
 
@@ -110,6 +111,39 @@ TEST(TerminalTypes, KeysAsEachTypeSendsThem) {
   }
 }
 
+// Direct-colour types take a colour number from 8 up as RGB: the 16 colours go as the VGA's own, so that
+// light red is (255, 85, 85) and not the near-black (0, 0, 9).
+TEST(TerminalTypes, DirectColourTypesShowTheVgasColours) {
+  // In the PC's numbering: 1 blue, 4 red, 6 brown, 8-15 bright.
+  constexpr int Vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (const char* type : {"xterm-direct", "vte-direct", "kitty-direct", "alacritty-direct", "konsole-direct", "st-direct",
+                           "mlterm-direct", "tmux-direct"}) {
+    SCOPED_TRACE(type);
+    TerminalDescription d;
+    ASSERT_TRUE(Load(type, d));
+    ASSERT_EQ(ColoursOf(d), ColourKind::Sixteen);
+    FrameWriter writer(d, GlyphsFor(true, ""));
+    LookTable looks = LooksFor(ColourKind::Sixteen, false);
+    writer.SetLooks(looks);
+    // Each colour as a foreground on black, and the eight backgrounds under white.
+    TextPage page;
+    for (int c = 0; c < 16; ++c) page.FillCells(static_cast<std::size_t>(c) * 2, 'x', static_cast<uint8_t>(c), 1);
+    for (int c = 0; c < 8; ++c) page.FillCells(static_cast<std::size_t>(16 + c) * 2, 'x', static_cast<uint8_t>(c << 4 | 15), 1);
+    std::string frame(writer.Frame(page, ViewFor(page, looks, 80, 25), CursorView{.Visible = false}, 80, 25));
+    for (int c = 0; c < 16; ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_NE(frame.find(parameterized::Expand(d.Foreground, Vga[c])), std::string::npos);
+      if (c < 8) {
+        EXPECT_NE(frame.find(parameterized::Expand(d.Background, Vga[c])), std::string::npos);
+      }
+    }
+  }
+  TerminalDescription xterm;
+  ASSERT_TRUE(Load("xterm-direct", xterm));
+  EXPECT_EQ(parameterized::Expand(xterm.Foreground, Vga[12]), "\033[38:2::255:85:85m");
+}
+
 // Capabilities come from files anyone may point TERMINFO at: colours that take strings are no colours, and
 // cursor addressing that takes strings is none, which refuses the terminal.
 TEST(TerminalTypes, StringParametersAreRefused) {
@@ -124,10 +158,24 @@ TEST(TerminalTypes, StringParametersAreRefused) {
   std::string frame(writer.Frame(page, ViewFor(page, looks, 80, 25), CursorView{}, 80, 25));
   EXPECT_EQ(frame.find('%'), std::string::npos);
 
-  TerminalDescription moves;
-  std::string problem;
-  EXPECT_FALSE(LoadTerminalDescription("cordalune-string-moves", STDOUT_FILENO, moves, problem));
-  EXPECT_NE(problem.find("cannot move the cursor"), std::string::npos) << problem;
+  // Cursor moves that take strings, or whose expansion runs past what one may hold (and would come out
+  // empty, moving nothing), are none, which refuses the terminal; a printing terminal is refused for what it is.
+  const struct {
+    const char* Type;
+    const char* Problem;
+  } Refused[] = {
+      {"cordalune-string-moves", "cannot move the cursor"},
+      {"cordalune-long-moves", "cannot move the cursor"},
+      {"cordalune-hardcopy", "is a printing terminal"},
+      {"cordalune-no-such-type", "is not known here"},
+  };
+  for (const auto& r : Refused) {
+    SCOPED_TRACE(r.Type);
+    TerminalDescription d;
+    std::string problem;
+    EXPECT_FALSE(LoadTerminalDescription(r.Type, STDOUT_FILENO, d, problem));
+    EXPECT_NE(problem.find(r.Problem), std::string::npos) << problem;
+  }
 }
 
 }  // namespace
