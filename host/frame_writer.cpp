@@ -156,8 +156,13 @@ FrameWriter::FrameWriter(const TerminalDescription& t, const GlyphTable& glyphs)
     usesAlternate_ = usesAlternate_ || glyph.Alternate;
   }
   // Where the alternate set is switched with SO, it shows graphics only once enacs has designated it.
-  enter_ = t.EnterFullScreen + t.KeypadOn + (usesAlternate_ ? t.EnableAlternate : "") + (sync.empty() ? "\033[?2026$p" : "");
-  leave_ = reset_ + (usesAlternate_ ? alternateOff_ : "") + showCursor_ + t.KeypadOff + t.LeaveFullScreen;
+  // Bracketed paste on, so that pasted text is told from typed keys, and the wheel's arrows in the full
+  // screen ("alternate scroll") off, so that a notch never pages: private modes, which a terminal without
+  // them ignores. On leaving, paste as the shell expects it and the wheel as most terminals have it.
+  enter_ = t.EnterFullScreen + t.KeypadOn + (usesAlternate_ ? t.EnableAlternate : "") + "\033[?2004h\033[?1007l" +
+           (sync.empty() ? "\033[?2026$p" : "");
+  leave_ =
+      reset_ + (usesAlternate_ ? alternateOff_ : "") + showCursor_ + "\033[?2004l\033[?1007h" + t.KeypadOff + t.LeaveFullScreen;
   final_ = reset_ + t.OriginalColours + clear_ + showCursor_;
 }
 

@@ -250,7 +250,8 @@ TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignatedAndPasteAndWheel
     SCOPED_TRACE(utf8 ? "UTF-8" : "line drawing through the alternate set");
     FrameWriter writer(screen, GlyphsFor(utf8, "qqxx"));
     writer.SetLooks(looks);
-    std::string enter = std::string("\033[?1049h\033[?1h\033=") + (utf8 ? "" : "\033(B\033)0") + "\033[?2026h";
+    std::string enter =
+        std::string("\033[?1049h\033[?1h\033=") + (utf8 ? "" : "\033(B\033)0") + "\033[?2004h\033[?1007l\033[?2026h";
     auto frame = [&] { return std::string(writer.Frame(page, ViewFor(page, looks, 80, 25), hidden, 80, 25)); };
     EXPECT_EQ(frame().substr(0, enter.size()), enter);
     page.Write(TextPage::Offset(2, 1), 'x');
@@ -260,6 +261,7 @@ TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignatedAndPasteAndWheel
     writer.Invalidate(true);  // back from the shell
     EXPECT_EQ(frame().substr(0, enter.size()), enter);
     EXPECT_EQ(frame(), "") << "nothing changed";
+    for (bool final : {false, true}) EXPECT_NE(writer.LeaveText(final).find("\033[?2004l"), std::string::npos);
   }
 }
 
