@@ -102,12 +102,44 @@ TEST(TerminalTypes, KeysAsEachTypeSendsThem) {
     ASSERT_TRUE(Load(t.Name, d));
     for (const auto& k : keys) {
       std::string value = Value(d, k.Capability);
-      if (value.empty()) continue;
+      // The keypad's own strings, which vt100 names kf5-kf10, type the keypad's digits (below).
+      if (value.empty() || (value.size() == 3 && value.starts_with("\033O") && value[2] >= 'j')) continue;
       SCOPED_TRACE(k.Capability);
       EXPECT_EQ(Read(d, value), std::vector<PcKey>{k.Key});
     }
     EXPECT_EQ(Read(d, "\033[1~"), (std::vector<PcKey>{{0x47, true}})) << "Home as tmux sends it";
     EXPECT_EQ(Read(d, "\033[4~"), (std::vector<PcKey>{{0x4F, true}})) << "End as tmux sends it";
+  }
+}
+
+// The keys of types that differ from the common ones: PC consoles send NUL and the scan code (terminfo keeps
+// the NUL as 80h); the keypad in application mode types its digits, whatever a type names its strings (a
+// corner as ka1, a function key as kf5); where a type gives a function key and a keypad operator one
+// string, the function key wins.
+TEST(TerminalTypes, ConsoleKeysTheKeypadsDigitsAndFunctionKeysOverOperators) {
+  const PcKey Up{0x48, true}, Home{0x47, true}, Del{0x53, true}, F1{0x3B, true}, F10{0x44, true};
+  const PcKey F2{0x3C, true}, F3{0x3D, true}, F4{0x3E, true}, Enter{0x0D, false};
+  auto ch = [](char c) { return PcKey{static_cast<uint8_t>(c), false}; };
+  const struct {
+    const char* Type;
+    std::string Bytes;
+    std::vector<PcKey> Keys;
+  } Cases[] = {
+      {"ansi.sys", std::string("\0H\0G\0S\0;\0D", 10), {Up, Home, Del, F1, F10}},
+      {"nansi.sys", std::string("\0H\0G", 4), {Up, Home}},
+      {"putty", "\033Oq\033Or\033Os\033Op\033On\033Ol\033OM", {ch('1'), ch('2'), ch('3'), ch('0'), ch('.'), ch('+'), Enter}},
+      {"vt100", "\033Ot\033Ou\033Ow\033Ox\033Oy", {ch('4'), ch('5'), ch('7'), ch('8'), ch('9')}},
+      {"xterm-256color", "\033Oq\033Os\033Ow\033Oy\033Ou", {ch('1'), ch('3'), ch('7'), ch('9'), ch('5')}},
+      {"rxvt-unicode", "\033Oq\033Os\033Ow\033Oy", {ch('1'), ch('3'), ch('7'), ch('9')}},
+      {"putty-vt100", "\033OQ\033OR\033OS", {F2, F3, F4}},
+      {"screen.putty", "\033OQ\033OR\033OS", {F2, F3, F4}},
+      {"screen.putty-256color", "\033OQ\033OR\033OS", {F2, F3, F4}},
+  };
+  for (const auto& c : Cases) {
+    SCOPED_TRACE(c.Type);
+    TerminalDescription d;
+    ASSERT_TRUE(Load(c.Type, d));
+    EXPECT_EQ(Read(d, c.Bytes), c.Keys);
   }
 }
 
