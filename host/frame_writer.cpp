@@ -327,14 +327,15 @@ std::string_view FrameWriter::End() {
   return {text_.get(), used_};
 }
 
-// The screen cleared in the default look, the cursor home.
+// The screen cleared in the default look. Where the cursor is then is left unknown: clear homes it by
+// terminfo's word, but ANSI.SYS's ESC [ 2 J, as terminals other than the DOS console read it, does not.
 void FrameWriter::Clear() {
   Add(reset_);
   Add(clear_);
   pen_ = Pen{CellLook{}, true};
   penAttribute_ = -1;
   charset_ = Charset::Unknown;
-  cursorRow_ = cursorColumn_ = 0;
+  cursorRow_ = cursorColumn_ = -1;
 }
 
 // The cursor on its cell, shown in its shape; else hidden, or where it cannot be hidden, parked at the end
