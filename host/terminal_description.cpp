@@ -78,6 +78,7 @@ bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& d, s
     problem = std::string("the terminal type \"") + type +
               (found == 1 ? "\" is a printing terminal, which cannot show a full-screen reader" : "\" is not known here") +
               "; set TERM to the type of your terminal";
+    if (cur_term != nullptr) del_curterm(cur_term);  // a refused hardcopy type is still read
     return false;
   }
   d.Name = type;
