@@ -10,7 +10,7 @@ from terminal import Session
 
 TITLE = "- Cordalune (v1.9) -"
 QUESTION = "Quit? (Y/N) Y"
-TERMINAL_TYPES = ["tmux-256color", "xterm-256color", "screen-256color", "xterm"]
+TERMINAL_TYPES = ["tmux-256color", "xterm-256color", "screen-256color", "xterm", "putty", "vt100"]
 
 # (keys sent at once, the entry shown after them). A key with no effect of its own is followed by one
 # that has, so that the check waits until both were read.
@@ -22,6 +22,7 @@ BROWSING = [
     (["C-Right", "End"], 312),  # Ctrl+Right once read as Esc and opened the quit question
     (["KP1", "Home"], 1),  # keypad 1 once read as Alt+O and q, and quit
     (["g", "3", "KP0", "KPEnter"], 30),  # keypad 0 once read as F9 where terminfo names it
+    (["g", "KP1", "KP7", "KP4", "KPEnter"], 174),  # putty's 1 once read as Home, vt100's 4 as F5
 ]
 
 
