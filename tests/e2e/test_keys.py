@@ -74,6 +74,28 @@ class KeysUnderEachTerminalType(unittest.TestCase):
                 self.assertEqual(s.wait_for_exit(), 0)
 
 
+class Pastes(unittest.TestCase):
+    def test_a_paste_types_into_a_field_and_does_nothing_elsewhere(self):
+        # tmux pastes between the brackets once the reader has asked for them, as terminals do.
+        for term in ("tmux-256color", "putty"):
+            with self.subTest(term), Session(term=term) as s:
+                s.wait_for(TITLE)
+                s.keys("Escape")
+                s.wait_for_absence(TITLE)
+                s.tmux("set-buffer", "Quiet please\nq")  # Q would quit, e end, the space page
+                s.tmux("paste-buffer", "-p", "-t", s.target)
+                s.keys("g")
+                s.wait_for("Entry number to go to")
+                s.tmux("set-buffer", "12\r")
+                s.tmux("paste-buffer", "-p", "-t", s.target)
+                s.wait_until(lambda: "Entry number to go to (1..312): 12" in s.screen()[24], "the pasted number")
+                s.keys("Enter")
+                s.wait_until(lambda: at_entry(s, 12), "the pasted number to show entry 12")
+                self.assertTrue(s.running())
+                s.keys("q")
+                self.assertEqual(s.wait_for_exit(), 0)
+
+
 class FunctionKeyNumbering(unittest.TestCase):
     def test_f13_and_up_are_modified_f_keys_only_where_terminfo_numbers_them_so(self):
         with Session(term="linux") as s:
