@@ -327,6 +327,12 @@ std::size_t KeyReader::Step(std::string_view rest, bool last, KeyQueue& keys) {
         break;  // cut short: read by the grammar
       case KeyTable::Match::None: break;
     }
+    // On a PC console's type (its key strings begin with NUL) a key it does not name comes as the BIOS gives
+    // it too: NUL and the scan code (Shift+F1 is NUL T).
+    if (rest[0] == '\0' && rest.size() > 1 && rest[1] != '\0') {
+      keys.PushExtended(static_cast<uint8_t>(rest[1]));
+      return 2;
+    }
   }
   return rest[0] == Esc ? Escape(rest, last, keys) : Character(rest, last, keys);
 }

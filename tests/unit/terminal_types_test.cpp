@@ -113,9 +113,9 @@ TEST(TerminalTypes, KeysAsEachTypeSendsThem) {
 }
 
 // The keys of types that differ from the common ones: PC consoles send NUL and the scan code (terminfo keeps
-// the NUL as 80h); the keypad in application mode types its digits, whatever a type names its strings (a
-// corner as ka1, a function key as kf5); where a type gives a function key and a keypad operator one
-// string, the function key wins.
+// the NUL as 80h), those it names and those it does not; the keypad in application mode types its digits, whatever a type names
+// its strings (a corner as ka1, a function key as kf5); where a type gives a function key and a keypad operator one string, the
+// function key wins.
 TEST(TerminalTypes, ConsoleKeysTheKeypadsDigitsAndFunctionKeysOverOperators) {
   const PcKey Up{0x48, true}, Home{0x47, true}, Del{0x53, true}, F1{0x3B, true}, F10{0x44, true};
   const PcKey F2{0x3C, true}, F3{0x3D, true}, F4{0x3E, true}, Enter{0x0D, false};
@@ -126,6 +126,7 @@ TEST(TerminalTypes, ConsoleKeysTheKeypadsDigitsAndFunctionKeysOverOperators) {
     std::vector<PcKey> Keys;
   } Cases[] = {
       {"ansi.sys", std::string("\0H\0G\0S\0;\0D", 10), {Up, Home, Del, F1, F10}},
+      {"ansi.sys", std::string("\0T\0\x03\0", 5), {{0x54, true}, {0x03, true}, {0x03, true}}},  // Shift+F1, Ctrl+@
       {"nansi.sys", std::string("\0H\0G", 4), {Up, Home}},
       {"putty", "\033Oq\033Or\033Os\033Op\033On\033Ol\033OM", {ch('1'), ch('2'), ch('3'), ch('0'), ch('.'), ch('+'), Enter}},
       {"vt100", "\033Ot\033Ou\033Ow\033Ox\033Oy", {ch('4'), ch('5'), ch('7'), ch('8'), ch('9')}},
