@@ -63,13 +63,19 @@ char Vt100For(code_page::LinePiece piece) {
     case GreaterEqual: return 'z';
     case Pi: return '{';
     case Sterling: return '}';
+    case TopLine: return 'o';
+    case BottomLine: return 's';
     case None: break;
   }
   return 0;
 }
 
+// The VGA's 16 colours as RGB numbers (0xRRGGBB), in the terminal's numbering (1 red, 4 blue, 8-15 bright).
+constexpr int VgaRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                            0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
 // A parameterised capability we can fill with numbers, else none.
-std::string Checked(const std::string& capability) { return parameterized::NumbersOnly(capability) ? capability : std::string(); }
+std::string Checked(const std::string& capability) { return parameterized::Usable(capability) ? capability : std::string(); }
 
 }  // namespace
 
@@ -84,12 +90,16 @@ GlyphTable GlyphsFor(bool utf8, std::string_view acsc) {
     }
     code_page::NarrowGlyph narrow = code_page::NarrowFor(byte);
     glyph.Text = std::string(1, narrow.Ascii);
-    if (char vt100 = Vt100For(narrow.Piece))
-      for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
-        if (acsc[i] == vt100) {
-          glyph = Glyph{std::string(1, acsc[i + 1]), true};
-          break;
-        }
+    auto fromAcsc = [&](code_page::LinePiece piece) {
+      if (char vt100 = Vt100For(piece))
+        for (std::size_t i = 0; i + 1 < acsc.size(); i += 2)
+          if (acsc[i] == vt100) {
+            glyph = Glyph{std::string(1, acsc[i + 1]), true};
+            return true;
+          }
+      return false;
+    };
+    if (!fromAcsc(narrow.Piece)) fromAcsc(narrow.Second);
   }
   glyphs[0x00] = Glyph{" ", false};
   return glyphs;
@@ -128,10 +138,14 @@ FrameWriter::FrameWriter(const TerminalDescription& t, const GlyphTable& glyphs)
   syncBegin_ = sync.empty() ? "\033[?2026h" : parameterized::Expand(sync, 1);
   syncEnd_ = sync.empty() ? "\033[?2026l" : parameterized::Expand(sync, 2);
   synchronized_ = !sync.empty();
+  // A type with more colours than any palette (colors#0x1000000) takes a colour number from 8 up as RGB: there
+  // the VGA's own colours are sent. Black, 0, is the type's first colour, black, on every such type.
+  bool direct = t.Colours > 256;
   if (ColoursOf(t) != ColourKind::None)
     for (int c = 0; c < 16; ++c) {
-      foregrounds_[static_cast<std::size_t>(c)] = parameterized::Expand(t.Foreground, c);
-      backgrounds_[static_cast<std::size_t>(c)] = parameterized::Expand(t.Background, c);
+      int number = direct ? VgaRgb[c] : c;
+      foregrounds_[static_cast<std::size_t>(c)] = parameterized::Expand(t.Foreground, number);
+      backgrounds_[static_cast<std::size_t>(c)] = parameterized::Expand(t.Background, number);
     }
   for (int b = 0; b < 256; ++b) {
     const Glyph& glyph = glyphs[b];
@@ -143,8 +157,13 @@ FrameWriter::FrameWriter(const TerminalDescription& t, const GlyphTable& glyphs)
     usesAlternate_ = usesAlternate_ || glyph.Alternate;
   }
   // Where the alternate set is switched with SO, it shows graphics only once enacs has designated it.
-  enter_ = t.EnterFullScreen + t.KeypadOn + (usesAlternate_ ? t.EnableAlternate : "") + (sync.empty() ? "\033[?2026$p" : "");
-  leave_ = reset_ + (usesAlternate_ ? alternateOff_ : "") + showCursor_ + t.KeypadOff + t.LeaveFullScreen;
+  // Bracketed paste on, so that pasted text is told from typed keys, and the wheel's arrows in the full
+  // screen ("alternate scroll") off, so that a notch never pages: private modes, which a terminal without
+  // them ignores. On leaving, paste as the shell expects it and the wheel as most terminals have it.
+  enter_ = t.EnterFullScreen + t.KeypadOn + (usesAlternate_ ? t.EnableAlternate : "") + "\033[?2004h\033[?1007l" +
+           (sync.empty() ? "\033[?2026$p" : "");
+  leave_ =
+      reset_ + (usesAlternate_ ? alternateOff_ : "") + showCursor_ + "\033[?2004l\033[?1007h" + t.KeypadOff + t.LeaveFullScreen;
   final_ = reset_ + t.OriginalColours + clear_ + showCursor_;
 }
 
@@ -312,14 +331,15 @@ std::string_view FrameWriter::End() {
   return {text_.get(), used_};
 }
 
-// The screen cleared in the default look, the cursor home.
+// The screen cleared in the default look. Where the cursor is then is left unknown: clear homes it by
+// terminfo's word, but ANSI.SYS's ESC [ 2 J, as terminals other than the DOS console read it, does not.
 void FrameWriter::Clear() {
   Add(reset_);
   Add(clear_);
   pen_ = Pen{CellLook{}, true};
   penAttribute_ = -1;
   charset_ = Charset::Unknown;
-  cursorRow_ = cursorColumn_ = 0;
+  cursorRow_ = cursorColumn_ = -1;
 }
 
 // The cursor on its cell, shown in its shape; else hidden, or where it cannot be hidden, parked at the end

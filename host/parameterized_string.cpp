@@ -63,6 +63,9 @@ class Machine {
   }
   char* End() const { return overflow_ ? start_ : out_; }
   bool Overflowed() const { return overflow_; }
+  // A character 0 written by %c of a multiple of 256 ends the string, as it ends terminfo's own.
+  void Stop() { stopped_ = true; }
+  bool Done() const { return overflow_ || stopped_; }
 
  private:
   std::array<int, 20> stack_{};  // as deep as terminfo's library goes
@@ -70,6 +73,7 @@ class Machine {
   char* start_;
   char* out_;
   bool overflow_ = false;
+  bool stopped_ = false;
 };
 
 // Arithmetic without overflow's undefined behaviour: terminfo's numbers wrap as the machine's do.
@@ -136,13 +140,15 @@ bool NumbersOnly(std::string_view s) {
   return true;
 }
 
-char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
+namespace {
+
+char* Run(char* out, std::string_view s, int p1, int p2, bool& overflowed) {
   std::array<int, 9> params{p1, p2};
-  std::array<int, 26> variables{};
+  std::array<int, 26> dynamic{}, fixed{};  // %Pa-%Pz and %PA-%PZ, two sets
   bool incremented = false;
   Machine m(out);
   std::size_t p = 0;
-  while (p < s.size() && !m.Overflowed()) {
+  while (p < s.size() && !m.Done()) {
     if (s[p] != '%') {
       std::size_t next = s.find('%', p);
       if (next == std::string_view::npos) next = s.size();
@@ -168,10 +174,14 @@ char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
         break;
       }
       case 'c': {
-        // A zero would end the string for a C program; terminals take 80h for it.
-        char ch = static_cast<char>(m.Pop());
-        if (ch == 0) ch = static_cast<char>(0x80);
-        m.Put(&ch, 1);
+        // A zero would end the string for a C program; terminals take 80h for it. Any other value is taken
+        // as its low byte, and one of 0 then ends the string.
+        int value = m.Pop();
+        char ch = static_cast<char>(value == 0 ? 0x80 : value);
+        if (ch == 0)
+          m.Stop();
+        else
+          m.Put(&ch, 1);
         break;
       }
       case 'p':
@@ -182,8 +192,8 @@ char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
       case 'g':
         if (p < s.size()) {
           char name = s[p++];
-          int* slot = name >= 'a' && name <= 'z'   ? &variables[static_cast<std::size_t>(name - 'a')]
-                      : name >= 'A' && name <= 'Z' ? &variables[static_cast<std::size_t>(name - 'A')]
+          int* slot = name >= 'a' && name <= 'z'   ? &dynamic[static_cast<std::size_t>(name - 'a')]
+                      : name >= 'A' && name <= 'Z' ? &fixed[static_cast<std::size_t>(name - 'A')]
                                                    : nullptr;
           if (slot && c == 'P') *slot = m.Pop();
           if (c == 'g') m.Push(slot ? *slot : 0);
@@ -228,7 +238,27 @@ char* ExpandInto(char* out, std::string_view s, int p1, int p2) {
         break;
     }
   }
+  overflowed = m.Overflowed();
   return m.End();
+}
+
+}  // namespace
+
+bool Fits(std::string_view capability, int p1, int p2) {
+  char text[MaxLength];
+  bool overflowed = false;
+  Run(text, capability, p1, p2, overflowed);
+  return !overflowed;
+}
+
+bool Usable(std::string_view capability) {
+  constexpr int Largest = 0xFFFFFF;
+  return NumbersOnly(capability) && Fits(capability, 0, 0) && Fits(capability, Largest, Largest);
+}
+
+char* ExpandInto(char* out, std::string_view capability, int p1, int p2) {
+  bool overflowed = false;
+  return Run(out, capability, p1, p2, overflowed);
 }
 
 std::string Expand(std::string_view capability, int p1, int p2) {

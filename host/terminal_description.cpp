@@ -58,9 +58,11 @@ const std::vector<std::string>& KeyCapabilityNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> all = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1",
                                     "kdch1", "kbs",   "kent",  "kcbt",  "kind",  "kri",  "ka1", "ka3", "kb2",
-                                    "kc1",   "kc3",   "kfnd",  "kslt",  "ka2",   "kb1",  "kb3", "kc2", "kpADD",
-                                    "kpSUB", "kpMUL", "kpDIV", "kpDOT", "kpCMA", "kpZRO"};
+                                    "kc1",   "kc3",   "kfnd",  "kslt",  "ka2",   "kb1",  "kb3", "kc2"};
+    // The function keys before the keypad's operators: where a type gives both one string (PF2-PF4 as
+    // F2-F4 and / * -), the function key wins, as terminfo's own reading has it.
     for (int n = 1; n <= 12; ++n) all.push_back("kf" + std::to_string(n));
+    for (const char* name : {"kpADD", "kpSUB", "kpMUL", "kpDIV", "kpDOT", "kpCMA", "kpZRO"}) all.push_back(name);
     // The grey keys with Shift (no digit), Alt (3) and Ctrl (5), where a type names its own forms.
     for (const char* stem : {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC", "kFND", "kSLT"})
       for (const char* modifier : {"", "3", "5"}) all.push_back(std::string(stem) + modifier);
@@ -72,12 +74,15 @@ const std::vector<std::string>& KeyCapabilityNames() {
 bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& d, std::string& problem) {
   int found = 0;
   if (setupterm(type, fd, &found) != 0) {
-    problem = "is not known here; set TERM to the type of your terminal";
+    // terminfo says 1 for a type it knows but refuses: a hardcopy one, which prints on paper.
+    problem = found == 1 ? "is a printing terminal, which cannot show a full-screen reader" : "is not known here";
+    problem += "; set TERM to the type of your terminal";
+    if (cur_term != nullptr) del_curterm(cur_term);  // a refused hardcopy type is still read
     return false;
   }
   d.Name = type;
   for (const auto& s : Strings) d.*s.Field = StringCapability(s.Name);
-  if (d.CursorAddress.empty() || !parameterized::NumbersOnly(d.CursorAddress)) {
+  if (d.CursorAddress.empty() || !parameterized::Usable(d.CursorAddress)) {
     problem = "cannot move the cursor, which a full-screen reader needs; set TERM to the type of your terminal";
     del_curterm(cur_term);
     return false;

@@ -52,11 +52,11 @@ KeyReader ReaderFor(const TerminalDescription& terminal, bool utf8) {
 }  // namespace
 
 int EscapeDelayFrom(const char* setting) {
-  if (setting == nullptr || *setting == '\0') return 25;
+  if (setting == nullptr || *setting == '\0') return DefaultEscapeDelay;
   char* end = nullptr;
   errno = 0;
   long value = std::strtol(setting, &end, 10);
-  if (*end != '\0' || errno != 0 || value < 0 || value > INT_MAX) return 25;
+  if (*end != '\0' || errno != 0 || value < 0 || value > INT_MAX) return DefaultEscapeDelay;
   return static_cast<int>(value);
 }
 

@@ -21,7 +21,11 @@
 #include "platform/display_profile.h"
 #include "platform/host.h"
 
-// ESCDELAY as terminal programs read it: milliseconds in decimal; 25 when unset or not a number.
+// How long a lone Esc waits for more, in ms: a key split across reads by up to 100 ms of a slow link's
+// jitter stays a key, and Esc alone still answers within an eighth of a second. A sequence once begun
+// (ESC [, ESC O) waits longer (KeyReader).
+constexpr int DefaultEscapeDelay = 120;
+// ESCDELAY as terminal programs read it: milliseconds in decimal; the default when unset or not a number.
 int EscapeDelayFrom(const char* setting);
 
 class TerminalHost : public Host, public Waits {

@@ -1,7 +1,8 @@
 // Key strings, escape sequences and characters to PC keystrokes. Sequences are ESC [ (CSI) or ESC O (SS3),
 // parameter bytes, then one final byte; the modifier parameter counts as the terminals that send one do:
 // 2 Shift, 3 Alt, 5 Ctrl. Terminal strings (ESC ] OSC, ESC P DCS, ESC _ APC, ESC ^ PM, ESC X SOS) end at BEL
-// or ESC \; a CSI with a private marker (? > < =) is a reply and ends at its final byte.
+// or ESC \; a CSI with a private marker (? > < =) is a reply and ends at its final byte. A paste runs from
+// ESC [ 200 ~ to ESC [ 201 ~.
 #include "host/terminal_keys.h"
 
 #include <algorithm>
@@ -15,6 +16,13 @@ constexpr std::size_t SequenceLimit = 256, StringLimit = 4096;  // what a reply 
 
 PcKey Ext(uint8_t scan) { return {scan, true}; }
 PcKey Char(uint8_t ch) { return {ch, false}; }
+
+// The character of one of the keypad's own strings in application mode: ESC O j-o the operators, p-y the
+// digits; 0 for any other string.
+char KeypadCharacter(std::string_view sequence) {
+  if (sequence.size() != 3 || sequence[0] != Esc || sequence[1] != 'O' || sequence[2] < 'j' || sequence[2] > 'y') return 0;
+  return "*+,-./0123456789"[sequence[2] - 'j'];
+}
 
 enum Modifier { Plain, Shift, Control, Alt };
 // The modifier a sequence's parameter (or a terminfo name's digit) stands for; -1 for combinations the PC lacks.
@@ -98,8 +106,7 @@ PcKey FromSequence(char introducer, std::string_view parameters, char final) {
     case 'M': return ss3 && count == 0 ? Char(0x0D) : PcKey{};
     case '~': break;
     default:
-      // The keypad in application mode: j-o are * + , - . / and p-y the digits.
-      if (ss3 && count == 0 && final >= 'j' && final <= 'y') return Char(static_cast<uint8_t>("*+,-./0123456789"[final - 'j']));
+      if (ss3 && count == 0) return Char(static_cast<uint8_t>(KeypadCharacter(std::string{Esc, 'O', final})));
       return {};
   }
   if (ss3 || count == 0) return {};
@@ -127,6 +134,8 @@ void Add(PcKey key, KeyQueue& keys) {
   else if (key.Value != 0)
     keys.PushChar(key.Value);
 }
+
+constexpr char32_t NoCharacter = 0xFFFFFFFF;
 
 // A character typed on its own.
 void AddCharacter(char32_t ch, KeyQueue& keys) {
@@ -216,8 +225,17 @@ bool KeyOfCapability(std::string_view name, PcKey& key) {
 
 KeyTable KeyTable::For(const std::vector<std::pair<std::string, std::string>>& capabilities) {
   KeyTable table;
-  for (const auto& [name, value] : capabilities)
-    if (PcKey key; KeyOfCapability(name, key)) table.Add(value, key);
+  for (const auto& [name, value] : capabilities) {
+    PcKey key;
+    if (!KeyOfCapability(name, key)) continue;
+    // terminfo keeps a NUL as 80h; PC consoles send their grey and function keys as NUL and the scan code.
+    std::string sequence = value;
+    std::replace(sequence.begin(), sequence.end(), '\x80', '\0');
+    // The keypad's own strings type its characters, whatever else a type names them (a corner as ka1, a
+    // function key as kf5): a field wants the digits. Only the names of its characters (kpADD ...) say better.
+    if (char ch = KeypadCharacter(sequence); ch != 0 && !name.starts_with("kp")) key = Char(static_cast<uint8_t>(ch));
+    table.Add(sequence, key);
+  }
   return table;
 }
 
@@ -266,12 +284,17 @@ void KeyReader::Feed(std::string_view bytes, KeyQueue& keys) {
 }
 
 int KeyReader::Wait(int escapeDelay) const {
-  if (swallowing_ != Swallowing::Nothing) return std::max(escapeDelay, ReplyWait);
-  return held_.empty() ? -1 : escapeDelay;
+  if (swallowing_ != Swallowing::Nothing || pasting_) return std::max(escapeDelay, ReplyWait);
+  if (held_.empty()) return -1;
+  // Esc and a sequence's introducer can only be Alt+[ or Alt+O otherwise, which nothing here takes: the rest
+  // of a key split across reads is waited for long. A lone Esc is waited for only the escape delay.
+  if (held_.size() > 1 && held_[0] == Esc && (held_[1] == '[' || held_[1] == 'O')) return std::max(escapeDelay, ReplyWait);
+  return escapeDelay;
 }
 
 void KeyReader::TimeOut(KeyQueue& keys) {
   swallowing_ = Swallowing::Nothing;
+  pasting_ = false;
   std::string held = std::move(held_);
   held_.clear();
   Run(held, true, keys);
@@ -281,7 +304,9 @@ void KeyReader::TimeOut(KeyQueue& keys) {
 void KeyReader::Run(std::string_view bytes, bool last, KeyQueue& keys) {
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t taken = swallowing_ != Swallowing::Nothing ? Swallow(bytes.substr(at)) : Step(bytes.substr(at), last, keys);
+    std::size_t taken = swallowing_ != Swallowing::Nothing ? Swallow(bytes.substr(at))
+                        : pasting_                         ? Paste(bytes.substr(at), last, keys)
+                                                           : Step(bytes.substr(at), last, keys);
     if (taken == 0) {
       held_.assign(bytes.substr(at));
       return;
@@ -301,6 +326,12 @@ std::size_t KeyReader::Step(std::string_view rest, bool last, KeyQueue& keys) {
         if (!last) return 0;
         break;  // cut short: read by the grammar
       case KeyTable::Match::None: break;
+    }
+    // On a PC console's type (its key strings begin with NUL) a key it does not name comes as the BIOS gives
+    // it too: NUL and the scan code (Shift+F1 is NUL T).
+    if (rest[0] == '\0' && rest.size() > 1 && rest[1] != '\0') {
+      keys.PushExtended(static_cast<uint8_t>(rest[1]));
+      return 2;
     }
   }
   return rest[0] == Esc ? Escape(rest, last, keys) : Character(rest, last, keys);
@@ -330,11 +361,23 @@ std::size_t KeyReader::Escape(std::string_view rest, bool last, KeyQueue& keys) 
   }
   if (c == '[' || c == 'O') {
     std::size_t i = 2;
-    while (i < rest.size() && rest[i] >= 0x20 && rest[i] <= 0x3F) ++i;
+    while (i < rest.size() && rest[i] >= 0x20 && rest[i] <= 0x3F && i - 2 < KeyParameterLimit) ++i;
+    if (i - 2 == KeyParameterLimit) {
+      // Longer than any key: the rest is swallowed as a reply's would be, never held and copied read after read.
+      swallowing_ = Swallowing::Sequence;
+      swallowed_ = KeyParameterLimit;
+      reply_.clear();
+      return i;
+    }
     if (i == rest.size() && !last) return 0;
     // ESC O (or ESC [) with nothing of a sequence after it is Alt+O (Esc and '['); a sequence cut short or
     // broken off is dropped, and the byte that broke it read anew.
     if (i == rest.size() || rest[i] < 0x40 || rest[i] > 0x7E) return i == 2 ? altOrEscape() : i;
+    if (c == '[' && rest.substr(2, i - 2) == "200" && rest[i] == '~') {
+      pasting_ = true;
+      pasted_ = 0;
+      return i + 1;
+    }
     Add(FromSequence(c, rest.substr(2, i - 2), rest[i]), keys);
     return i + 1;
   }
@@ -348,29 +391,56 @@ std::size_t KeyReader::Escape(std::string_view rest, bool last, KeyQueue& keys) 
   return altOrEscape();
 }
 
-// A character from the front of rest; a malformed or cut-short one is dropped.
-std::size_t KeyReader::Character(std::string_view rest, bool last, KeyQueue& keys) {
+// A character from the front of rest, as the bytes it took (0 when it needs more than rest holds); ch is
+// NoCharacter for a malformed or cut-short one, which is dropped.
+std::size_t KeyReader::Decode(std::string_view rest, bool last, char32_t& ch) const {
+  ch = NoCharacter;
   auto lead = static_cast<unsigned char>(rest[0]);
-  if (!utf8_) {
-    AddCharacter(singleByte_[lead], keys);
-    return 1;
-  }
-  if (lead < 0x80) {
-    AddCharacter(lead, keys);
+  if (!utf8_ || lead < 0x80) {
+    ch = utf8_ ? lead : singleByte_[lead];
     return 1;
   }
   std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
   if (length == 0) return 1;
-  char32_t ch = lead & (0x7F >> length);
+  char32_t value = lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
     if (k == rest.size()) return last ? k : 0;
     auto next = static_cast<unsigned char>(rest[k]);
     if (next < 0x80 || next > 0xBF) return k;
-    ch = ch << 6 | (next & 0x3F);
+    value = value << 6 | (next & 0x3F);
   }
   constexpr char32_t Lowest[5] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms of the same value are not UTF-8
-  if (ch >= Lowest[length] && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF)) AddCharacter(ch, keys);
+  if (value >= Lowest[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) ch = value;
   return length;
+}
+
+std::size_t KeyReader::Character(std::string_view rest, bool last, KeyQueue& keys) {
+  char32_t ch;
+  std::size_t taken = Decode(rest, last, ch);
+  if (taken > 0 && ch != NoCharacter) AddCharacter(ch, keys);
+  return taken;
+}
+
+// Pasted bytes up to the paste's end: text alone is queued, as pasted characters, up to the limit; a line
+// break, a tab, an Esc or any other control types nothing, so a paste never ends or cancels a field.
+std::size_t KeyReader::Paste(std::string_view rest, bool last, KeyQueue& keys) {
+  constexpr std::string_view End = "\033[201~";
+  if (rest[0] == Esc) {
+    if (rest.starts_with(End)) {
+      pasting_ = false;
+      return End.size();
+    }
+    if (!last && rest.size() < End.size() && End.starts_with(rest)) return 0;  // perhaps the end, split across reads
+    return 1;
+  }
+  char32_t ch;
+  std::size_t taken = Decode(rest, last, ch);
+  if (taken == 0 || ch == NoCharacter || ch < 0x20 || ch == 0x7F || pasted_ >= PasteLimit) return taken;
+  if (int byte = code_page::ByteFor(ch); byte > 0) {
+    keys.PushPasted(static_cast<uint8_t>(byte));
+    ++pasted_;
+  }
+  return taken;
 }
 
 // Bytes of a reply or string being swallowed, up to its end; 0 when an ESC that may end a string is the

@@ -2,9 +2,10 @@
 // first so that a type's own meaning wins; every other escape sequence read by its grammar (a complete CSI or
 // SS3 sequence is the key its final byte and parameters name, as common terminals send them; the
 // terminal's replies and strings are swallowed whole); the rest characters, from UTF-8 or one byte each.
-// One timer: bytes that may still become more (Esc, a key string's beginning, half a character) wait for the
-// escape delay; a reply under way waits longer, whatever that delay. Scan codes are the PC's, as INT 16h
-// gives them. No terminal here: the front end reads the bytes and keeps the time.
+// Pasted text (between ESC [ 200 ~ and ESC [ 201 ~, where bracketed paste is on) is queued as pasted
+// characters, never as keys. One timer: a lone Esc or half a character waits for the escape delay; a
+// sequence begun, a paste or a reply under way waits longer, whatever that delay. Scan codes are the PC's,
+// as INT 16h gives them. No terminal here: the front end reads the bytes and keeps the time.
 #pragma once
 
 #include <array>
@@ -59,14 +60,23 @@ class KeyReader {
   // Whether the terminal has answered that it knows synchronized output (DEC private mode 2026).
   bool SynchronizedOutputReported() const { return syncReported_; }
 
-  // A reply under way waits this long at least, so that one split across reads is never typed as keys.
+  // A reply, a paste or a key sequence under way (ESC [, ESC O and more) waits this long at least, so that
+  // one split across reads, as over a slow link, is never typed as keys.
   static constexpr int ReplyWait = 1000;
+  // What a key sequence may hold before it can be no key: past it the rest is swallowed, not held.
+  static constexpr std::size_t KeyParameterLimit = 16;
+  // The most characters one paste types: the longest text a field holds.
+  static constexpr std::size_t PasteLimit = 255;
+  // The bytes held for what may still become more: never more than a key string or sequence runs to.
+  std::size_t Held() const { return held_.size(); }
 
  private:
   std::size_t Step(std::string_view rest, bool last, KeyQueue& keys);
   std::size_t Escape(std::string_view rest, bool last, KeyQueue& keys);
+  std::size_t Decode(std::string_view rest, bool last, char32_t& ch) const;
   std::size_t Character(std::string_view rest, bool last, KeyQueue& keys);
   std::size_t Swallow(std::string_view rest);
+  std::size_t Paste(std::string_view rest, bool last, KeyQueue& keys);
   void Run(std::string_view bytes, bool last, KeyQueue& keys);
 
   KeyTable keys_;
@@ -78,4 +88,6 @@ class KeyReader {
   std::size_t swallowed_ = 0;
   std::string reply_;  // a private sequence's first bytes
   bool syncReported_ = false;
+  bool pasting_ = false;
+  std::size_t pasted_ = 0;  // characters of this paste queued so far
 };

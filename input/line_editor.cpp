@@ -65,7 +65,10 @@ ShortString<255> LineInput::EditField(int16_t column, int16_t row, int16_t width
   bool firstKey = true;
 
   for (;;) {
+    // Pasted text is typed only while the field reads.
+    console.FieldOpen = true;
     uint8_t key = ReadKeystroke();
+    console.FieldOpen = false;
     bool text = !ExtendedKey && Editable(key);
 
     // The first printable key replaces the whole value.

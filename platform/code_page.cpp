@@ -83,7 +83,9 @@ constexpr std::array<NarrowGlyph, 256> Narrow = [] {
   std::array<NarrowGlyph, 256> table{};
   for (int b = 0; b < 256; ++b) {
     char ascii = b < 0x20 ? AsciiLow[b] : b < 0x7F ? static_cast<char>(b) : b == 0x7F ? '^' : AsciiHigh[b - 0x80];
-    table[b] = {PieceFor(static_cast<uint8_t>(b)), ascii};
+    // The half blocks of bars, where a terminal has no block, as the line along their outer edge.
+    LinePiece second = b == 0xDF ? LinePiece::TopLine : b == 0xDC ? LinePiece::BottomLine : LinePiece::None;
+    table[b] = {PieceFor(static_cast<uint8_t>(b)), ascii, second};
   }
   return table;
 }();

@@ -45,13 +45,16 @@ enum class LinePiece : uint8_t {
   GreaterEqual,
   Pi,
   Sterling,
+  TopLine,     // a line across the top of the cell (scan line 1)
+  BottomLine,  // a line across its bottom (scan line 9)
 };
 
 // How a byte looks where only ASCII and the alternate character set are at hand:
-// the piece if the terminal has it, else the ASCII character (always printable).
+// the piece if the terminal has it, else the second piece, else the ASCII character (always printable).
 struct NarrowGlyph {
   LinePiece Piece = LinePiece::None;
   char Ascii = '?';
+  LinePiece Second = LinePiece::None;
 };
 
 NarrowGlyph NarrowFor(uint8_t byte);

@@ -63,14 +63,23 @@ void ConsoleDriver::ScrollUp() {
   }
 }
 
+void ConsoleDriver::DropPastedText() {
+  if (FieldOpen) return;
+  while (pc_.Keys().PastedNext()) pc_.Keys().Pop();
+}
+
 bool ConsoleDriver::KeyPressed() {
-  if (pc_.Keys().Empty()) pc_.HostSide().PollInput(pc_.Keys());
+  DropPastedText();
+  if (pc_.Keys().Empty()) {
+    pc_.HostSide().PollInput(pc_.Keys());
+    DropPastedText();
+  }
   pc_.PresentIfDue();
   return !pc_.Keys().Empty();
 }
 
 uint8_t ConsoleDriver::ReadKey() {
-  while (pc_.Keys().Empty()) pc_.Idle();
+  for (DropPastedText(); pc_.Keys().Empty(); DropPastedText()) pc_.Idle();
   return pc_.Keys().Pop();
 }
 

@@ -13,6 +13,9 @@ class ConsoleDriver {
 
   uint8_t TextAttribute = 0x07;
   bool CheckSnow = false;  // wait for the display's retrace before each character written
+  // A line editor's field is reading keys: pasted text is typed into it. Elsewhere pasted text is dropped, so
+  // that a paste is never read as commands.
+  bool FieldOpen = false;
 
   // Takes TextAttribute from the cell under the cursor, blink bit cleared.
   void Start();
@@ -34,6 +37,7 @@ class ConsoleDriver {
   void ClrScr();
 
  private:
+  void DropPastedText();
   void PutCell(int column, int row, uint8_t ch);
   void ScrollUp();
 

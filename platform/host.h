@@ -10,6 +10,7 @@
 #include "platform/text_page.h"
 
 // The keyboard buffer as the console driver delivers it: an extended key is 0 followed by its scan code.
+// Text the user pasted is marked: it is typed only into a field that is reading keys (ConsoleDriver).
 class KeyQueue {
  public:
   void PushChar(uint8_t ch) {
@@ -20,16 +21,21 @@ class KeyQueue {
     bytes_.push_back(0);
     bytes_.push_back(scanCode);
   }
+  void PushPasted(uint8_t ch) {
+    if (ch != 0) bytes_.push_back(static_cast<uint16_t>(ch | PastedMark));
+  }
   bool Empty() const { return bytes_.empty(); }
+  bool PastedNext() const { return !bytes_.empty() && (bytes_.front() & PastedMark) != 0; }
   uint8_t Pop() {
-    uint8_t b = bytes_.front();
+    auto b = static_cast<uint8_t>(bytes_.front());
     bytes_.pop_front();
     return b;
   }
   std::size_t Size() const { return bytes_.size(); }
 
  private:
-  std::deque<uint8_t> bytes_;
+  static constexpr uint16_t PastedMark = 0x100;
+  std::deque<uint16_t> bytes_;
 };
 
 // Where the cursor stands (1-based) and how it looks.

@@ -2,7 +2,7 @@
 # What `make test` needs of a Debian machine: installed with apt-get where we may (as root), otherwise named in
 # one line to run, and a stop. Without dpkg there is nothing to check against; the tests then say what they miss.
 PACKAGES="g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux python3 groff-base man-db
-mandoc dpkg-dev lintian clang clang-format libclang-rt-dev llvm fortune-mod"
+mandoc dpkg-dev lintian clang clang-format libclang-rt-dev llvm fortune-mod ncurses-term"
 
 command -v dpkg-query >/dev/null 2>&1 || exit 0
 missing=

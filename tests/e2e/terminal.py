@@ -48,7 +48,8 @@ def binary():
 
 
 class Style:
-    """How one cell looks in a colour capture: colours as SGR numbers (0-15, None for default)."""
+    """How one cell looks in a colour capture: colours as SGR numbers (0-15, None for default), or as
+    (red, green, blue) where the colour was sent as RGB."""
 
     def __init__(self):
         self.fg = None
@@ -105,6 +106,9 @@ def _apply_sgr(style, parameters):
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
             setattr(style, "fg" if c == 38 else "bg", codes[i + 2])
             i += 2
+        elif c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            setattr(style, "fg" if c == 38 else "bg", tuple(codes[i + 2:i + 5]))
+            i += 4
         i += 1
 
 

@@ -10,7 +10,7 @@ from terminal import Session
 
 TITLE = "- Cordalune (v1.9) -"
 QUESTION = "Quit? (Y/N) Y"
-TERMINAL_TYPES = ["tmux-256color", "xterm-256color", "screen-256color", "xterm"]
+TERMINAL_TYPES = ["tmux-256color", "xterm-256color", "screen-256color", "xterm", "putty", "vt100"]
 
 # (keys sent at once, the entry shown after them). A key with no effect of its own is followed by one
 # that has, so that the check waits until both were read.
@@ -22,6 +22,7 @@ BROWSING = [
     (["C-Right", "End"], 312),  # Ctrl+Right once read as Esc and opened the quit question
     (["KP1", "Home"], 1),  # keypad 1 once read as Alt+O and q, and quit
     (["g", "3", "KP0", "KPEnter"], 30),  # keypad 0 once read as F9 where terminfo names it
+    (["g", "KP1", "KP7", "KP4", "KPEnter"], 174),  # putty's 1 once read as Home, vt100's 4 as F5
 ]
 
 
@@ -70,6 +71,28 @@ class KeysUnderEachTerminalType(unittest.TestCase):
                 s.keys("Escape")
                 s.wait_for(QUESTION)
                 s.keys("M-2")
+                self.assertEqual(s.wait_for_exit(), 0)
+
+
+class Pastes(unittest.TestCase):
+    def test_a_paste_types_into_a_field_and_does_nothing_elsewhere(self):
+        # tmux pastes between the brackets once the reader has asked for them, as terminals do.
+        for term in ("tmux-256color", "putty"):
+            with self.subTest(term), Session(term=term) as s:
+                s.wait_for(TITLE)
+                s.keys("Escape")
+                s.wait_for_absence(TITLE)
+                s.tmux("set-buffer", "Quiet please\nq")  # Q would quit, e end, the space page
+                s.tmux("paste-buffer", "-p", "-t", s.target)
+                s.keys("g")
+                s.wait_for("Entry number to go to")
+                s.tmux("set-buffer", "12\r")
+                s.tmux("paste-buffer", "-p", "-t", s.target)
+                s.wait_until(lambda: "Entry number to go to (1..312): 12" in s.screen()[24], "the pasted number")
+                s.keys("Enter")
+                s.wait_until(lambda: at_entry(s, 12), "the pasted number to show entry 12")
+                self.assertTrue(s.running())
+                s.keys("q")
                 self.assertEqual(s.wait_for_exit(), 0)
 
 

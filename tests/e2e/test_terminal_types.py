@@ -2,7 +2,7 @@
 its menu, a category, the information panel and a search, each against what the same keys show under
 xterm-256color in UTF-8; line drawing shown as graphics (tmux's capture with -e marks the cells it draws
 from the alternate set); and Home, End, PgUp, PgDn and the F keys as each type's terminfo says it sends
-them. Types a machine may lack come from tests/terminfo (TERMINFO_DIRS). Rows are 0-based as tmux gives them."""
+them. On the direct-colour types every cell is in the VGA's own colours. Types a machine may lack come from tests/terminfo (TERMINFO_DIRS). Rows are 0-based as tmux gives them."""
 
 import concurrent.futures
 import re
@@ -13,10 +13,15 @@ from terminal import Session
 
 TITLE = "- Cordalune (v1.9) -"
 TYPES = ["xterm", "xterm-256color", "xterm-16color", "screen", "tmux-256color", "linux", "vt100", "vt220",
-         "xterm-mono", "ansi", "rxvt-unicode"]
+         "xterm-mono", "ansi", "rxvt-unicode", "putty", "ansi.sys", "xterm-direct", "vte-direct", "kitty-direct",
+         "tmux-direct"]
 # Where the type's line drawing is the PC console's own 8-bit bytes, which a UTF-8 terminal such as tmux
 # cannot show: without UTF-8 only its keys are checked.
-PC_CONSOLE_GRAPHICS = {"ansi"}
+PC_CONSOLE_GRAPHICS = {"ansi", "ansi.sys"}
+# The VGA's 16 colours as RGB, which direct-colour types are sent; black is each such type's colour 0.
+VGA = {(0xAA, 0, 0), (0, 0xAA, 0), (0xAA, 0x55, 0), (0, 0, 0xAA), (0xAA, 0, 0xAA), (0, 0xAA, 0xAA), (0xAA, 0xAA, 0xAA),
+       (0x55, 0x55, 0x55), (0xFF, 0x55, 0x55), (0x55, 0xFF, 0x55), (0xFF, 0xFF, 0x55), (0x55, 0x55, 0xFF),
+       (0xFF, 0x55, 0xFF), (0x55, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF), 0}
 
 _ESCAPE = re.compile(r"\x1b\[[0-9;:?]*[A-Za-z]|\x1b[()][0-9A-Za-z]")
 
@@ -37,8 +42,9 @@ def cells(session):
 
 
 def capability(term, name):
+    """A key string as the terminal sends it: terminfo keeps a NUL as 80h."""
     result = subprocess.run(["tput", "-T", term, name], capture_output=True)
-    return result.stdout if result.returncode == 0 else b""
+    return result.stdout.replace(b"\x80", b"\x00") if result.returncode == 0 else b""
 
 
 def entry(session):
@@ -161,6 +167,22 @@ class TerminalTypes(unittest.TestCase):
                 for r, row in enumerate(s.styled_screen()):
                     defaults = [c for c, (ch, style) in enumerate(row) if style.bg is None]
                     self.assertEqual(defaults, [], "row %d under %s:\n%s" % (r, term, s.dump()))
+
+    def test_direct_colour_types_show_every_cell_in_the_vgas_colours(self):
+        # Their colour numbers from 8 up are RGB: light red once went as RGB(0, 0, 9), all but black.
+        for term in ("xterm-direct", "vte-direct", "kitty-direct", "tmux-direct"):
+            with self.subTest(term), Session(term=term).start() as s:
+                s.wait_for(TITLE)
+                settled(s)
+                seen = set()
+                for r, row in enumerate(s.styled_screen()):
+                    for c, (ch, style) in enumerate(row):
+                        # An erased blank has a background alone.
+                        for colour in (style.fg, style.bg) if ch != " " else (style.bg,):
+                            self.assertIn(colour, VGA, "row %d column %d under %s:\n%s" % (r, c, term, s.dump()))
+                            seen.add(colour)
+                self.assertIn((0xFF, 0x55, 0x55), seen, "the menu's light red")
+                self.assertIn((0xFF, 0xFF, 0xFF), seen, "bright white")
 
     def test_a_cursor_that_cannot_be_hidden_waits_at_the_end_of_the_bottom_row(self):
         for term in ("vt100", "xterm-mono", "ansi"):

@@ -1,7 +1,8 @@
 // The key reader against a table of known keys: the input picks keys (every key string of a few terminal
 // types, the common sequences, characters in UTF-8, Esc and Alt keys, the terminal's replies) and where the
 // reads between them are cut; the reader must give exactly the keys picked, however the bytes were cut.
-// Esc and the Alt keys are followed by the escape delay, as a person types them; nothing else is.
+// Esc and the Alt keys are followed by the escape delay, as a person types them; nothing else is. Pasted
+// characters count as the characters they are.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -64,7 +65,8 @@ std::vector<Known> KnownKeys() {
   known.push_back({"\033[>41;390;0c", {}});
   known.push_back({"\033]11;rgb:0000/0000/0000\a", {}});
   known.push_back({"\033P1$r0;1m\033\\", {}});
-  known.push_back({"\033[200~", {}});
+  // A paste: its text alone, never its line breaks or Escs.
+  known.push_back({"\033[200~ab\r\033x\033[201~", {Char('a'), Char('b'), Char('x')}});
   return known;
 }
 

@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     else if (!value.empty())
       d.Keys.emplace_back(keyNames[which % keyNames.size()], value);
   }
-  // The loader refuses a terminal whose cursor addressing is missing or takes strings.
-  if (d.CursorAddress.empty() || !parameterized::NumbersOnly(d.CursorAddress)) return 0;
+  // The loader refuses a terminal whose cursor addressing is missing, takes strings or may run too long.
+  if (d.CursorAddress.empty() || !parameterized::Usable(d.CursorAddress)) return 0;
 
   for (bool utf8 : {true, false}) {
     FrameWriter writer(d, GlyphsFor(utf8, d.AlternatePairs));
@@ -97,9 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                  (other == value && otherName != name);
     }
     if (shadowed) continue;
+    // Sent as the terminal sends it (terminfo keeps a NUL as 80h); the keypad's own strings are its characters.
+    std::string sent = value;
+    for (char& c : sent)
+      if (c == '\x80') c = '\0';
+    if (sent.size() == 3 && sent[0] == '\033' && sent[1] == 'O' && sent[2] >= 'j' && sent[2] <= 'y' && !name.starts_with("kp"))
+      key = PcKey{static_cast<uint8_t>("*+,-./0123456789"[sent[2] - 'j']), false};
     std::vector<PcKey> expected;
     if (key.Value != 0 || key.Extended) expected.push_back(key);
-    FUZZ_CHECK(ReadAlone(table, value) == expected, "a key string read alone is not its key");
+    FUZZ_CHECK(ReadAlone(table, sent) == expected, "a key string read alone is not its key");
   }
   return 0;
 }

@@ -136,6 +136,8 @@ std::string PieceGlyph(LinePiece piece) {
     case GreaterEqual: return "≥";
     case Pi: return "π";
     case Sterling: return "£";
+    case TopLine: return "⎺";
+    case BottomLine: return "⎽";
   }
   return "?";
 }

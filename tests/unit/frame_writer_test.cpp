@@ -209,10 +209,33 @@ TEST(Glyphs, LinePiecesFromTheTerminalsSetElseAscii) {
   EXPECT_EQ(utf8[0x00].Text, " ");
 }
 
+// The half blocks of the bars where a type's set has no block (xterm, putty, alacritty): the line along the
+// cell's edge, scan line 1 for the upper half and 9 for the lower, rather than a row of #.
+TEST(Glyphs, HalfBlocksFallBackToTheLineAlongTheirEdge) {
+  const struct {
+    const char* Acsc;
+    std::string Upper, Lower;
+    bool Alternate;
+  } Sets[] = {
+      {"``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "o", "s", true},  // xterm's
+      {"00oossqq", "0", "0", true},                                              // a block, which wins
+      {"qqxx", "#", "#", false},                                                 // neither
+  };
+  for (const auto& set : Sets) {
+    SCOPED_TRACE(set.Acsc);
+    GlyphTable glyphs = GlyphsFor(false, set.Acsc);
+    EXPECT_EQ(glyphs[0xDF].Text, set.Upper);
+    EXPECT_EQ(glyphs[0xDC].Text, set.Lower);
+    EXPECT_EQ(glyphs[0xDF].Alternate, set.Alternate);
+  }
+}
+
 // The reader's screen is entered before the first frame and again after a return from the shell: the full
 // screen, the keypad's strings, and where the alternate set is switched with SO, enacs, without which
 // such terminals draw the line pieces as letters.
-TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignated) {
+// Entering, at start and back from the shell: the line drawing set designated, bracketed paste on (so that a
+// paste is told from typed keys) and the wheel's arrows off; leaving, paste off again.
+TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignatedAndPasteAndWheelModes) {
   TerminalDescription screen = AnsiTerminal();
   screen.EnterFullScreen = "\033[?1049h";
   screen.KeypadOn = "\033[?1h\033=";
@@ -227,7 +250,8 @@ TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignated) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "line drawing through the alternate set");
     FrameWriter writer(screen, GlyphsFor(utf8, "qqxx"));
     writer.SetLooks(looks);
-    std::string enter = std::string("\033[?1049h\033[?1h\033=") + (utf8 ? "" : "\033(B\033)0") + "\033[?2026h";
+    std::string enter =
+        std::string("\033[?1049h\033[?1h\033=") + (utf8 ? "" : "\033(B\033)0") + "\033[?2004h\033[?1007l\033[?2026h";
     auto frame = [&] { return std::string(writer.Frame(page, ViewFor(page, looks, 80, 25), hidden, 80, 25)); };
     EXPECT_EQ(frame().substr(0, enter.size()), enter);
     page.Write(TextPage::Offset(2, 1), 'x');
@@ -237,6 +261,7 @@ TEST(FrameWriter, EntersTheScreenWithTheLineDrawingSetDesignated) {
     writer.Invalidate(true);  // back from the shell
     EXPECT_EQ(frame().substr(0, enter.size()), enter);
     EXPECT_EQ(frame(), "") << "nothing changed";
+    for (bool final : {false, true}) EXPECT_NE(writer.LeaveText(final).find("\033[?2004l"), std::string::npos);
   }
 }
 

@@ -3,6 +3,7 @@
 // understand as its problem. Rows and columns are 0-based.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct ModelTerminal {
   int Row = 0, Column = 0;
   CellLook Pen;
   bool Alternate = false, CursorVisible = true, InSync = false;
+  std::map<std::string, bool> Modes;  // private modes set (true) or reset, by number: "?2004"
   int CursorStyle = 0;
   bool WroteLastCell = false;
 
@@ -130,6 +132,8 @@ struct ModelTerminal {
           CursorStyle = std::stoi(body);
         else if (final == 'p' && body == "?2026$")
           continue;  // the question whether it has synchronized output
+        else if ((final == 'h' || final == 'l') && (body == "?2004" || body == "?1007"))
+          Modes[body] = final == 'h';  // bracketed paste, the wheel's arrows
         else
           Fail("sequence " + body + final);
         continue;

@@ -27,6 +27,8 @@ TEST(ParameterizedString, ExpandsAsTerminfoDoes) {
       "%p1%p2%*%{7}%/%{3}%m%d|%p1%p2%&%d|%p1%p2%|%d|%p1%p2%^%d",                   // arithmetic, bits
       "%p1%p2%>%d%p1%p2%<%d%p1%p2%=%d%p1%p2%A%d%p1%p2%O%d%p1%!%d%p1%~%d",          // comparisons, logic
       "%p1%Pa%p2%PZ%gZ%ga%-%d %{-7}%d",                                            // variables, no negative constants
+      "%p1%Pa%p2%PA%ga%d %gA%d",                                                   // %Pa and %PA are two slots
+      "%p1%c|%p2%{256}%*%c|%p1%{255}%&%c",                                         // %c of a multiple of 256 ends it
       "%p1%x %p2%X %p1%o %p1%:-5d| %p2%+4d %p1%#x %p2%.3d",                        // printf forms
       "%?%p1%t%?%p2%tboth%eone%;%eneither%;",                                      // nested conditions
       "100%% %p1%d%%",
@@ -51,6 +53,13 @@ TEST(ParameterizedString, RefusesStringParametersAndBoundsWhatItWrites) {
   EXPECT_EQ(parameterized::Expand("%p1%99999d"), "");
   EXPECT_EQ(parameterized::Expand("%p1%99999999999999999999d"), "");
   EXPECT_EQ(parameterized::Expand(std::string(200, 'x')), "");
+  // Whether an expansion fits, by the numbers it is given; a capability is usable only if it fits for all.
+  const std::string longMove = "\033[%p1%d;%p2%dH" + std::string(110, 'x');
+  EXPECT_TRUE(parameterized::Fits(longMove, 1, 2));
+  EXPECT_FALSE(parameterized::Fits(longMove, 10000000, 20000000));
+  EXPECT_FALSE(parameterized::Usable(longMove));
+  EXPECT_TRUE(parameterized::Usable("\033[%i%p1%d;%p2%dH"));
+  EXPECT_FALSE(parameterized::Usable("\033[%p1%sm"));
   EXPECT_EQ(parameterized::Expand("%p1%{0}%/%d %p1%{0}%m%d", 5), "0 0");
   EXPECT_EQ(parameterized::Expand("%{2147483647}%{1}%+%d %{2147483647}%{0}%{1}%-%/%d"), "-2147483648 -2147483647");
   EXPECT_EQ(parameterized::Expand("%d%d%+%d%?%t%e%;%"), "000");  // a short stack reads zeros

@@ -174,6 +174,22 @@ TEST(GotoCommand, AcceptsAndRejectsTypedNumbers) {
   }
 }
 
+// Pasted text is typed into an open field and does nothing anywhere else: not as commands at an entry, not as
+// an answer to the quit question.
+TEST(PastedText, TypesIntoAFieldAndIsDroppedElsewhere) {
+  Browsing b(Shown);
+  b.host.Paste("Quiet please");  // Q would quit, e end, the space page
+  b.host.Type({key::Ch('g')});
+  b.host.Paste("12");
+  b.host.Type({key::Enter, key::Esc});
+  b.host.Paste("y");
+  b.host.Type({key::Ch('n'), key::Ch('q')});
+  ASSERT_TRUE(b.Run([&] { b.browser.CommandLoop(); }));
+  EXPECT_EQ(b.browser.CurrentEntry, 12);
+  EXPECT_EQ(b.browser.GotoText.View(), "12");
+  EXPECT_TRUE(b.host.Script.empty());
+}
+
 TEST(GotoCommand, GInTheCommandLoop) {
   Browsing b(Shown);
   b.host.Type("g12");

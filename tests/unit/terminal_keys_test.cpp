@@ -123,7 +123,7 @@ const Case Cases[] = {
      {Scan(0x58), Scan(0x59), Scan(0x67), Scan(0x6E), Scan(0x89), Scan(0x8C), Scan(0x86)}},
     {"modifiers the PC lacks are dropped", {"\033[1;6D\033[1;4A\033[1;7C\033[5;8~\033[1;9Px"}, {Byte('x')}},
     {"unknown sequences are dropped whole",
-     {"\033[I\033[200~\033[99~\033[16~\033[25~\033[1;5X\033[2;3A\033[0000000000001;5A\033O2py"},
+     {"\033[I\033[99~\033[16~\033[25~\033[1;5X\033[2;3A\033[0000000000001;5A\033O2py"},
      {Byte('y')}},
     {"an over-long number is no key", {"\033[4294967301~\033[1;4294967301~\033[99999999999~\033[4294967297;5Ax"}, {Byte('x')}},
     {"ESC [ with nothing after is Esc and [", {"\033["}, {Byte(0x1B), Byte('[')}},
@@ -177,6 +177,92 @@ TEST(KeyReader, WaitsTheEscapeDelayForAKeyAndLongerForAReply) {
   reader.Feed(";2$y", queue);
   EXPECT_EQ(reader.Wait(25), -1);
   EXPECT_TRUE(queue.Empty());
+}
+
+// A lone Esc waits the escape delay; once a sequence has begun (ESC [, ESC O, more of one), the rest of a
+// key split across reads, as over a slow link, is waited for at least as long as a reply.
+TEST(KeyReader, WaitsLongerForTheRestOfASequenceThanForALoneEsc) {
+  const struct {
+    std::vector<std::string> Reads;
+    int Wait;
+  } Held[] = {
+      {{"\033"}, 25},
+      {{"\xC3"}, 25},
+      {{"\033", "["}, KeyReader::ReplyWait},
+      {{"\033["}, KeyReader::ReplyWait},
+      {{"\033O"}, KeyReader::ReplyWait},
+      {{"\033[1;"}, KeyReader::ReplyWait},
+      {{"\033[15"}, KeyReader::ReplyWait},
+  };
+  for (const auto& h : Held) {
+    SCOPED_TRACE(testing::PrintToString(h.Reads));
+    KeyReader reader(KeyTable::For(Terminfo));
+    KeyQueue queue;
+    for (const std::string& bytes : h.Reads) reader.Feed(bytes, queue);
+    EXPECT_EQ(reader.Wait(25), h.Wait);
+    EXPECT_TRUE(queue.Empty());
+  }
+}
+
+// An unterminated sequence is not held past what any key runs to: 64 KiB of digits after ESC [ in blocks
+// of 4 KiB hold a few bytes at most (past a reply's limit the digits count as typed), and the key after
+// them is read.
+TEST(KeyReader, HoldsNoMoreThanAKeyRunsTo) {
+  KeyReader reader(KeyTable::For(Terminfo));
+  KeyQueue queue;
+  reader.Feed("\033[", queue);
+  for (int block = 0; block < 16; ++block) {
+    reader.Feed(std::string(4096, '1'), queue);
+    ASSERT_LE(reader.Held(), KeyReader::KeyParameterLimit + 2) << "block " << block;
+  }
+  reader.Feed("\033[Bx", queue);
+  if (reader.Wait(25) >= 0) reader.TimeOut(queue);
+  std::vector<PcKey> keys = Drain(queue);
+  ASSERT_GE(keys.size(), 2u);
+  EXPECT_EQ(Show({keys.end() - 2, keys.end()}), Show({Scan(0x50), Byte('x')}));
+}
+
+// Text between ESC [ 200 ~ and ESC [ 201 ~ is pasted: its characters queued as pasted ones, up to the
+// longest a field holds, and nothing else of it (a line break, a tab, an Esc), so that it never ends or
+// cancels a field. What follows the paste is typed as ever.
+TEST(KeyReader, PastedTextIsQueuedAsPastedCharactersOnly) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Reads;
+    std::string Pasted;
+    std::vector<PcKey> Typed;
+  } Pastes[] = {
+      {"a paste", {"\033[200~Quiet please\033[201~"}, "Quiet please", {}},
+      {"split across reads, its end too", {"\033[2", "00~Qu", "iet\033[20", "1~x"}, "Quiet", {Byte('x')}},
+      {"controls type nothing", {"\033[200~a\r\nb\tc\033d\177\033[A\033[201~\r"}, "abcd[A", {Byte(0x0D)}},
+      {"UTF-8 as code page 437, the rest dropped", {"\033[200~é€\xC3\033[201~"}, "\x82", {}},
+      {"no more than a field holds", {"\033[200~" + std::string(300, 'a') + "\033[201~b"}, std::string(255, 'a'), {Byte('b')}},
+      {"a paste whose end never comes ends with the wait", {"\033[200~abc", "x"}, "abc", {Byte('x')}},
+      {"an end without a beginning is nothing", {"\033[201~x"}, "", {Byte('x')}},
+  };
+  for (const auto& p : Pastes) {
+    SCOPED_TRACE(p.Name);
+    KeyReader reader(KeyTable::For(Terminfo));
+    KeyQueue queue;
+    for (std::size_t i = 0; i < p.Reads.size(); ++i) {
+      reader.Feed(p.Reads[i], queue);
+      // Reads follow each other at once, but for the last row's: its end never comes.
+      if (i + 1 == p.Reads.size() || std::string(p.Name).starts_with("a paste whose"))
+        if (reader.Wait(25) >= 0) reader.TimeOut(queue);
+    }
+    std::string pasted;
+    std::vector<PcKey> typed;
+    while (!queue.Empty()) {
+      if (queue.PastedNext()) {
+        pasted += static_cast<char>(queue.Pop());
+        continue;
+      }
+      uint8_t b = queue.Pop();
+      typed.push_back(b == 0 ? Scan(queue.Pop()) : Byte(b));
+    }
+    EXPECT_EQ(pasted, p.Pasted);
+    EXPECT_EQ(Show(typed), Show(p.Typed));
+  }
 }
 
 // The answer to the question whether the terminal knows synchronized output (DECRQM for mode 2026).

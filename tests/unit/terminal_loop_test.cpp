@@ -581,9 +581,12 @@ TEST(TerminalLoop, ACrashSendsTheWholeRestoringText) {
   EXPECT_NE(t.ExitStatus(), 0);
 }
 
-TEST(EscapeDelay, MillisecondsInDecimalElseTwentyFive) {
-  const std::pair<const char*, int> cases[] = {{nullptr, 25}, {"", 25},   {"0", 0},   {"100", 100}, {"010", 10},
-                                               {"0x10", 25},  {"5 ", 25}, {"-1", 25}, {"abc", 25},  {"99999999999", 25}};
+// Unset, a lone Esc waits long enough for the rest of a key split by 100 ms of a slow link's jitter.
+TEST(EscapeDelay, MillisecondsInDecimalElseTheDefault) {
+  constexpr int D = DefaultEscapeDelay;
+  EXPECT_GT(D, 100);
+  const std::pair<const char*, int> cases[] = {{nullptr, D}, {"", D},   {"0", 0},  {"100", 100}, {"010", 10},
+                                               {"0x10", D},  {"5 ", D}, {"-1", D}, {"abc", D},   {"99999999999", D}};
   for (auto [setting, delay] : cases) EXPECT_EQ(EscapeDelayFrom(setting), delay) << (setting ? setting : "unset");
 }
 

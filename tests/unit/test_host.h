@@ -28,10 +28,11 @@ struct ProgramEnded {
   std::string Message;
 };
 
-// A keystroke of a script: a character, or a scan code with Extended set.
+// A keystroke of a script: a character, or a scan code with Extended set; Pasted for a character of pasted text.
 struct Key {
   uint8_t Value;
   bool Extended = false;
+  bool Pasted = false;
 };
 
 namespace key {
@@ -76,6 +77,10 @@ class TestHost : public Host {
   void Type(std::string_view text) {
     for (char c : text) Script.push_back(key::Ch(c));
   }
+  // Text pasted: it arrives as one, at the next wait.
+  void Paste(std::string_view text) {
+    for (char c : text) Script.push_back(Key{static_cast<uint8_t>(c), false, true});
+  }
 
   void Present(const TextPage& page, const CursorView& cursor) override {
     Frames.push_back(page);
@@ -87,8 +92,11 @@ class TestHost : public Host {
     ++Waits;
     Shots.push_back({LastPage, LastCursor});
     if (Script.empty()) throw ScriptEnded{};
-    Push(keys, Script.front());
-    Script.pop_front();
+    bool pasted = Script.front().Pasted;
+    do {
+      Push(keys, Script.front());
+      Script.pop_front();
+    } while (pasted && !Script.empty() && Script.front().Pasted);
   }
   void PollInput(KeyQueue& keys) override {
     Clock += PollCost;
@@ -144,7 +152,9 @@ class TestHost : public Host {
  private:
   int writes_ = 0;
   static void Push(KeyQueue& keys, Key k) {
-    if (k.Extended)
+    if (k.Pasted)
+      keys.PushPasted(k.Value);
+    else if (k.Extended)
       keys.PushExtended(k.Value);
     else
       keys.PushChar(k.Value);
