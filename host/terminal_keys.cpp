@@ -304,9 +304,12 @@ void KeyReader::TimeOut(KeyQueue& keys) {
 void KeyReader::Run(std::string_view bytes, bool last, KeyQueue& keys) {
   std::size_t at = 0;
   while (at < bytes.size()) {
-    std::size_t taken = swallowing_ != Swallowing::Nothing ? Swallow(bytes.substr(at))
-                        : pasting_                         ? Paste(bytes.substr(at), last, keys)
-                                                           : Step(bytes.substr(at), last, keys);
+    bool swallowing = swallowing_ != Swallowing::Nothing;
+    std::size_t taken = swallowing ? Swallow(bytes.substr(at))
+                        : pasting_ ? Paste(bytes.substr(at), last, keys)
+                                   : Step(bytes.substr(at), last, keys);
+    // A reply or string broken off by the very byte it was handed has taken nothing: that byte is read anew.
+    if (taken == 0 && swallowing && swallowing_ == Swallowing::Nothing) continue;
     if (taken == 0) {
       held_.assign(bytes.substr(at));
       return;

@@ -222,6 +222,24 @@ TEST(KeyReader, HoldsNoMoreThanAKeyRunsTo) {
   EXPECT_EQ(Show({keys.end() - 2, keys.end()}), Show({Scan(0x50), Byte('x')}));
 }
 
+// A key whose Esc breaks off a reply, a string or an over-long sequence at the very start of what is left of a
+// read is read at once, not held for the escape delay or a reply's wait.
+TEST(KeyReader, AKeyThatBreaksOffASwallowedSequenceIsReadAtOnce) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"\033]11;rgb", "\033[A"},
+      {"\033[?1", "\033[A"},
+      {"\033[" + std::string(KeyReader::KeyParameterLimit, '1') + "\033[A"},
+  };
+  for (const auto& reads : cases) {
+    SCOPED_TRACE(testing::PrintToString(reads));
+    KeyReader reader(KeyTable::For(Terminfo));
+    KeyQueue queue;
+    for (const std::string& read : reads) reader.Feed(read, queue);
+    EXPECT_EQ(reader.Held(), 0u);
+    EXPECT_EQ(Show(Drain(queue)), Show({Scan(0x48)}));
+  }
+}
+
 // Text between ESC [ 200 ~ and ESC [ 201 ~ is pasted: its characters queued as pasted ones, up to the
 // longest a field holds, and nothing else of it (a line break, a tab, an Esc), so that it never ends or
 // cancels a field. What follows the paste is typed as ever.
