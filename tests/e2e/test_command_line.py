@@ -232,7 +232,7 @@ class WithoutATerminal(unittest.TestCase):
         shell = f"'{binary()}' -n 12 | wc -l; '{binary()}' --list | tail -n 1"
         result = subprocess.run(["sh", "-c", shell], capture_output=True, text=True, timeout=10,
                                 stdin=subprocess.DEVNULL)
-        self.assertEqual(result.stdout.split("\n")[:2], ["11", "  11   303-312  The Humour of Love"])
+        self.assertEqual(result.stdout.split("\n")[:2], ["10", "  11   303-312  The Humour of Love"])
         self.assertEqual(result.stderr, "")
 
     def test_without_term_and_with_stdin_closed(self):

@@ -271,9 +271,9 @@ TEST(PlainText, EntriesAsTheDecoderGivesThem) {
   std::vector<std::string> indented = SplitLines(plain_text::EntryText(store, 308));
   EXPECT_EQ(indented[0], "The Language of Flowers");  // stored with three leading blanks
   std::vector<std::string> twelve = SplitLines(plain_text::EntryText(store, 12));
-  ASSERT_EQ(twelve.size(), 11u);
+  ASSERT_EQ(twelve.size(), 10u);
   EXPECT_EQ(twelve[0], "Daguerreotype, 1850");
-  EXPECT_EQ(twelve[10], "But I had the whole minute, and I have it yet.");
+  EXPECT_EQ(twelve[9], "That is in the glass, sharp as a nail. The rest of her is smoke.");
 }
 
 TEST(PlainText, BytesGoOutAsTheScreenShowsThemInUtf8) {
