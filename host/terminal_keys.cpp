@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/code_page.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -400,18 +401,10 @@ std::size_t KeyReader::Decode(std::string_view rest, bool last, char32_t& ch) co
     ch = utf8_ ? lead : singleByte_[lead];
     return 1;
   }
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0) return 1;
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == rest.size()) return last ? k : 0;
-    auto next = static_cast<unsigned char>(rest[k]);
-    if (next < 0x80 || next > 0xBF) return k;
-    value = value << 6 | (next & 0x3F);
-  }
-  constexpr char32_t Lowest[5] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms of the same value are not UTF-8
-  if (value >= Lowest[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) ch = value;
-  return length;
+  utf8::Decoded decoded = utf8::DecodeFirst(rest);
+  if (decoded.Result == utf8::Decoded::Kind::CutShort) return last ? decoded.Length : 0;
+  if (decoded.Result == utf8::Decoded::Kind::Character) ch = decoded.Character;
+  return decoded.Length;
 }
 
 std::size_t KeyReader::Character(std::string_view rest, bool last, KeyQueue& keys) {
