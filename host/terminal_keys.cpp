@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/code_page.h"
 #include "platform/utf8.h"
 
@@ -42,11 +43,11 @@ int ModifierOf(int parameter) {
 uint8_t AltScanCode(unsigned char c) {
   constexpr std::string_view Rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM", "1234567890"};
   constexpr uint8_t First[] = {0x10, 0x1E, 0x2C, 0x78};
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  char key = AsciiUpper(static_cast<char>(c));
   for (int r = 0; r < 4; ++r)
-    if (auto i = Rows[r].find(static_cast<char>(c)); i != std::string_view::npos) return static_cast<uint8_t>(First[r] + i);
-  if (c == '-') return 0x82;
-  if (c == '=') return 0x83;
+    if (auto i = Rows[r].find(key); i != std::string_view::npos) return static_cast<uint8_t>(First[r] + i);
+  if (key == '-') return 0x82;
+  if (key == '=') return 0x83;
   return 0;
 }
 

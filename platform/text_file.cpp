@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/pc.h"
 #include "platform/printer_status.h"
 
@@ -51,10 +52,8 @@ int OpenForWriting(const std::string& path, int how) {
 }
 
 bool IsPrinterName(std::string_view name) {
-  std::string upper;
-  for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  if (!upper.empty() && upper.back() == ':') upper.pop_back();
-  return upper == "LPT1" || upper == "PRN";
+  if (name.ends_with(':')) name.remove_suffix(1);
+  return SameIgnoringAsciiCase(name, "LPT1") || SameIgnoringAsciiCase(name, "PRN");
 }
 
 }  // namespace
