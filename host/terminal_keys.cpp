@@ -153,75 +153,91 @@ void AddCharacter(char32_t ch, KeyQueue& keys) {
 
 bool StringIntroducer(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
 
+// The key capabilities of one key each, in the order they are read.
+constexpr struct {
+  std::string_view Name;
+  PcKey Key;
+} Named[] = {
+    {"kcuu1", {0x48, true}},
+    {"kcud1", {0x50, true}},
+    {"kcub1", {0x4B, true}},
+    {"kcuf1", {0x4D, true}},
+    {"khome", {0x47, true}},
+    {"kend", {0x4F, true}},
+    {"kpp", {0x49, true}},
+    {"knp", {0x51, true}},
+    {"kich1", {0x52, true}},
+    {"kdch1", {0x53, true}},
+    {"kbs", {0x08, false}},
+    {"kent", {0x0D, false}},
+    {"kcbt", {0x0F, true}},
+    {"kind", {0x50, true}},
+    {"kri", {0x48, true}},
+    // The keypad's corners, and its centre (no key on the PC).
+    {"ka1", {0x47, true}},
+    {"ka3", {0x49, true}},
+    {"kb2", {}},
+    {"kc1", {0x4F, true}},
+    {"kc3", {0x51, true}},
+    // Find and Select, where the VT220's keypad has Home and End.
+    {"kfnd", {0x47, true}},
+    {"kslt", {0x4F, true}},
+    // The keypad's edges between its corners.
+    {"ka2", {0x48, true}},
+    {"kb1", {0x4B, true}},
+    {"kb3", {0x4D, true}},
+    {"kc2", {0x50, true}},
+};
+
+// The keypad's operators and digits by their own names.
+constexpr struct {
+  std::string_view Name;
+  char Character;
+} KeypadNamed[] = {{"kpADD", '+'}, {"kpSUB", '-'}, {"kpMUL", '*'}, {"kpDIV", '/'},
+                   {"kpDOT", '.'}, {"kpCMA", ','}, {"kpZRO", '0'}};
+
+// The grey keys with a modifier: no digit is Shift, 3 Alt and 5 Ctrl (the sequences' modifier parameters).
+constexpr struct {
+  std::string_view Stem;
+  Grey Key;
+} Stems[] = {{"kUP", Up},      {"kDN", Down},      {"kLFT", Left},  {"kRIT", Right}, {"kHOM", Home}, {"kEND", End},
+             {"kPRV", PageUp}, {"kNXT", PageDown}, {"kIC", Insert}, {"kDC", Delete}, {"kFND", Home}, {"kSLT", End}};
+
+// Every key capability the front end reads, in the order it reads them: where a type gives one string two
+// names, the first one's key holds.
+const std::vector<std::pair<std::string, PcKey>>& KeyCapabilities() {
+  static const std::vector<std::pair<std::string, PcKey>> table = [] {
+    std::vector<std::pair<std::string, PcKey>> all;
+    for (const auto& n : Named) all.emplace_back(n.Name, n.Key);
+    // The function keys before the keypad's operators: where a type gives both one string (PF2-PF4 as
+    // F2-F4 and / * -), the function key wins, as terminfo's own reading has it.
+    for (int n = 1; n <= 12; ++n) all.emplace_back("kf" + std::to_string(n), FunctionKey(Plain, n));
+    for (const auto& k : KeypadNamed) all.emplace_back(k.Name, Char(static_cast<uint8_t>(k.Character)));
+    for (const auto& s : Stems)
+      for (const auto& [digit, modifier] : {std::pair{"", Shift}, {"3", Alt}, {"5", Control}})
+        all.emplace_back(std::string(s.Stem) + digit, GreyKey(modifier, s.Key));
+    return all;
+  }();
+  return table;
+}
+
 }  // namespace
 
+const std::vector<std::string>& KeyCapabilityNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& capability : KeyCapabilities()) all.push_back(capability.first);
+    return all;
+  }();
+  return names;
+}
+
 bool KeyOfCapability(std::string_view name, PcKey& key) {
-  constexpr struct {
-    std::string_view Name;
-    PcKey Key;
-  } Named[] = {
-      {"kcuu1", {0x48, true}},
-      {"kcud1", {0x50, true}},
-      {"kcub1", {0x4B, true}},
-      {"kcuf1", {0x4D, true}},
-      {"khome", {0x47, true}},
-      {"kend", {0x4F, true}},
-      {"kpp", {0x49, true}},
-      {"knp", {0x51, true}},
-      {"kich1", {0x52, true}},
-      {"kdch1", {0x53, true}},
-      {"kbs", {0x08, false}},
-      {"kent", {0x0D, false}},
-      {"kcbt", {0x0F, true}},
-      {"kind", {0x50, true}},
-      {"kri", {0x48, true}},
-      {"kb2", {}},
-      // The keypad's corners, and its edges between them.
-      {"ka1", {0x47, true}},
-      {"ka3", {0x49, true}},
-      {"kc1", {0x4F, true}},
-      {"kc3", {0x51, true}},
-      {"ka2", {0x48, true}},
-      {"kb1", {0x4B, true}},
-      {"kb3", {0x4D, true}},
-      {"kc2", {0x50, true}},
-      // Find and Select, where the VT220's keypad has Home and End.
-      {"kfnd", {0x47, true}},
-      {"kslt", {0x4F, true}},
-      {"kpADD", {'+', false}},
-      {"kpSUB", {'-', false}},
-      {"kpMUL", {'*', false}},
-      {"kpDIV", {'/', false}},
-      {"kpDOT", {'.', false}},
-      {"kpCMA", {',', false}},
-      {"kpZRO", {'0', false}},
-  };
-  for (const auto& n : Named)
-    if (n.Name == name) {
-      key = n.Key;
+  for (const auto& [known, itsKey] : KeyCapabilities())
+    if (known == name) {
+      key = itsKey;
       return true;
     }
-  if (name.starts_with("kf") && name.size() <= 4 && name.size() > 2) {
-    int n = 0;
-    for (char c : name.substr(2)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : 99;
-    if (n < 1 || n > 12) return false;
-    key = FunctionKey(Plain, n);
-    return true;
-  }
-  // The grey keys with a modifier: no digit is Shift, else the digit is the sequence's modifier parameter.
-  constexpr struct {
-    std::string_view Stem;
-    Grey Key;
-  } Stems[] = {{"kUP", Up},      {"kDN", Down},      {"kLFT", Left},  {"kRIT", Right}, {"kHOM", Home}, {"kEND", End},
-               {"kPRV", PageUp}, {"kNXT", PageDown}, {"kIC", Insert}, {"kDC", Delete}, {"kFND", Home}, {"kSLT", End}};
-  for (const auto& s : Stems) {
-    if (!name.starts_with(s.Stem)) continue;
-    std::string_view digit = name.substr(s.Stem.size());
-    int modifier = digit.empty() ? Shift : digit.size() == 1 ? ModifierOf(digit[0] - '0') : -1;
-    if (modifier < 0 || (digit.size() == 1 && modifier == Plain)) return false;
-    key = GreyKey(modifier, s.Key);
-    return true;
-  }
   return false;
 }
 
