@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "platform/output_target.h"
 #include "platform/pc.h"
 #include "platform/printer_status.h"
 
@@ -25,13 +26,6 @@ int ResultFor(int error) {
     case ELOOP: return dos_result::PathNotFound;
     default: return dos_result::AccessDenied;
   }
-}
-
-// Text written to a terminal would land on the user's screen behind the front end's back.
-bool Refused(int fd) {
-  if (!::isatty(fd)) return false;
-  ::close(fd);
-  return true;
 }
 
 // Opened for appending, and for reading too where it is a plain file that may be read (appending looks at its
@@ -103,7 +97,7 @@ int DosFiles::Create(TextFile& file, int how) {
   std::string path(file.Name.View());
   int fd = OpenForWriting(path, O_CREAT | how);
   if (fd < 0) return ResultFor(errno);
-  if (Refused(fd)) return dos_result::AccessDenied;
+  if (RefusedAsOutput(fd)) return dos_result::AccessDenied;
   file.Descriptor = fd;
   file.OpenMode = TextFile::Mode::Output;
   file.Handle = nextHandle_++;
@@ -124,7 +118,7 @@ int DosFiles::Append(TextFile& file) {
   std::string path(file.Name.View());
   int fd = OpenForWriting(path, 0);
   if (fd < 0) return ResultFor(errno);
-  if (Refused(fd)) return dos_result::AccessDenied;
+  if (RefusedAsOutput(fd)) return dos_result::AccessDenied;
   // A file that may only be written is appended to without the look at its end.
   off_t size = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR ? ::lseek(fd, 0, SEEK_END) : 0;
   if (size > 0) {
