@@ -4,7 +4,6 @@
 #include <langinfo.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -32,8 +31,8 @@ std::optional<bool> NamedUtf8(const char* lcAll, const char* lcCtype, const char
   return std::nullopt;
 }
 
-bool CharactersAreUtf8() {
-  if (std::optional<bool> named = NamedUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) return *named;
+bool CharactersAreUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+  if (std::optional<bool> named = NamedUtf8(lcAll, lcCtype, lang)) return *named;
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   return SameIgnoringAsciiCase(codeset, "UTF-8") || SameIgnoringAsciiCase(codeset, "UTF8");

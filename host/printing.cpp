@@ -182,6 +182,8 @@ bool HandOver(Waits& waits, std::string_view job, int& lpProcess) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// lp's own settings (its PATH, LPDEST, PRINTER) are not among those read at start: lp is handed our
+// environment and reads them there itself, so they are asked of that environment where lp is started.
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;
