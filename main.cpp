@@ -1,10 +1,10 @@
 // The command line first; without options, the start order of the reader: the PC's run time on the
-// terminal, then the program on that PC. The PC's two settings come from the environment; the entry shown
-// at the end is kept for --resume.
+// terminal, then the program on that PC. The settings are read from the environment once, here; the entry
+// shown at the end is kept for --resume.
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +13,7 @@
 #include "cli/plain_text.h"
 #include "host/locale_name.h"
 #include "host/printing.h"
+#include "host/start_settings.h"
 #include "host/state_file.h"
 #include "host/terminal_description.h"
 #include "host/terminal_host.h"
@@ -33,7 +34,7 @@ std::string Shown(const char* value) {
 
 // The reader on the terminal, opening on startEntry (0: as always); ends through the PC or gives the exit
 // code of a refused start.
-int RunReader(uint16_t startEntry, const std::string& statePath) {
+int RunReader(uint16_t startEntry, const StartSettings& settings, const std::string& statePath) {
   // 1. The platform's run time. A pipe would be read as keystrokes and a redirected output cannot show a page,
   // and an unknown display or terminal is refused: all before anything is touched.
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
@@ -43,32 +44,35 @@ int RunReader(uint16_t startEntry, const std::string& statePath) {
                stderr);
     return 1;
   }
-  const char* displaySetting = std::getenv("CORDALUNE_DISPLAY");
-  const char* noColor = std::getenv("NO_COLOR");
-  std::string problem;
-  if (!DisplayFromSetting(displaySetting, noColor, true, problem)) {
-    std::fprintf(stderr, "cordalune: CORDALUNE_DISPLAY=%s %s\n", Shown(displaySetting).c_str(), problem.c_str());
+  // The terminal type is read before the display is chosen, which unset depends on whether the terminal has
+  // colours; a display that is no profile is still the first thing said.
+  const char* type = settings.Terminal;
+  bool typeSet = type != nullptr && *type != '\0';
+  TerminalDescription terminal;
+  std::string displayProblem, terminalProblem;
+  bool loaded = typeSet && LoadTerminalDescription(type, STDOUT_FILENO, terminal, terminalProblem);
+  std::optional<DisplayProfile> profile =
+      DisplayFromSetting(settings.Display, settings.NoColor, ColoursOf(terminal) != ColourKind::None, displayProblem);
+  if (!profile) {
+    std::fprintf(stderr, "cordalune: CORDALUNE_DISPLAY=%s %s\n", Shown(settings.Display).c_str(), displayProblem.c_str());
     return 1;
   }
-  const char* type = std::getenv("TERM");
-  TerminalDescription terminal;
-  if (type == nullptr || *type == '\0') {
+  if (!typeSet) {
     std::fputs("cordalune: TERM is not set; set it to the type of your terminal\n", stderr);
     return 1;
   }
-  if (!LoadTerminalDescription(type, STDOUT_FILENO, terminal, problem)) {
-    std::fprintf(stderr, "cordalune: the terminal type %s %s\n", Shown(type).c_str(), problem.c_str());
+  if (!loaded) {
+    std::fprintf(stderr, "cordalune: the terminal type %s %s\n", Shown(type).c_str(), terminalProblem.c_str());
     return 1;
   }
   // The handlers first: from the moment the modes change, any signal gives them back.
   terminal_signals::Install();
-  TerminalHost frontEnd(terminal, CharactersAreUtf8(), STDIN_FILENO, STDOUT_FILENO, EscapeDelayFrom(std::getenv("ESCDELAY")));
-  frontEnd.UsePrinter(PrinterFor(std::getenv("CORDALUNE_LPT1"), frontEnd));
+  TerminalHost frontEnd(terminal, CharactersAreUtf8(settings.LcAll, settings.LcCtype, settings.Lang), STDIN_FILENO, STDOUT_FILENO,
+                        EscapeDelayFrom(settings.EscapeDelay));
+  frontEnd.UsePrinter(PrinterFor(settings.Printer, frontEnd));
   frontEnd.Start();
-  // Unset, the profile depends on whether the terminal has colours.
-  DisplayProfile profile = *DisplayFromSetting(displaySetting, noColor, frontEnd.Colours() != ColourKind::None, problem);
-  frontEnd.ShowAs(profile);
-  Pc pc(frontEnd, profile);
+  frontEnd.ShowAs(*profile);
+  Pc pc(frontEnd, *profile);
   Program program(pc);
   // However the reader ends (Q, the quit question, a signal), once the terminal is the shell's again; a
   // failure goes unsaid, as the reader has already left.
@@ -85,7 +89,8 @@ int main(int argc, char* argv[]) {
   EntryStore store;
   command_line::Request request = command_line::Parse(argc, argv, plain_text::SizeOf(store));
   if (request.Action != command_line::Mode::Reader) return plain_text::Run(request, store, stdout, stderr);
-  std::string statePath = state_file::LastEntryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  StartSettings settings = ReadStartSettings();
+  std::string statePath = state_file::LastEntryPath(settings.StateHome, settings.Home);
   uint16_t startEntry = request.Resume ? state_file::ReadLastEntry(statePath, plain_text::SizeOf(store).Entries) : request.Entry;
-  return RunReader(startEntry, statePath);
+  return RunReader(startEntry, settings, statePath);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/number_conversion.h"
+#include "platform/utf8.h"
 
 namespace command_line {
 namespace {
@@ -52,19 +53,10 @@ std::optional<int32_t> InRange(const char* text, int32_t last) {
 
 // The length of the printable UTF-8 character at text[i], or 0 where the byte there is to be escaped.
 std::size_t PrintableLength(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4 || i + length > text.size()) return 0;
-  char32_t c = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  const char32_t least[] = {0, 0, 0xA0, 0x800, 0x10000};  // below: overlong, or a C1 control
-  if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return length;
+  utf8::Decoded decoded = utf8::DecodeFirst(text.substr(i));
+  char32_t c = decoded.Character;
+  bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);  // C0, DEL and C1
+  return decoded.Result == utf8::Decoded::Kind::Character && !control ? decoded.Length : 0;
 }
 
 void AppendEscaped(std::string& out, unsigned char b) {

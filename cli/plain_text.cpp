@@ -10,6 +10,7 @@
 #include "generated/version.h"
 #include "input/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/utf8.h"
 
 namespace plain_text {
 namespace {
@@ -73,23 +74,14 @@ std::string CategoryList(const EntryStore& store) {
   return text;
 }
 
-std::optional<std::string> Cp437(std::string_view utf8) {
+std::optional<std::string> Cp437(std::string_view text) {
   std::string bytes;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || i + length > utf8.size()) return std::nullopt;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};  // below: overlong
-    int b = c < least[length] ? -1 : code_page::ByteFor(c);
+  for (std::size_t i = 0; i < text.size();) {
+    utf8::Decoded decoded = utf8::DecodeFirst(text.substr(i));
+    int b = decoded.Result == utf8::Decoded::Kind::Character ? code_page::ByteFor(decoded.Character) : -1;
     if (b < 0) return std::nullopt;
     bytes += static_cast<char>(b);
-    i += length;
+    i += decoded.Length;
   }
   return bytes;
 }

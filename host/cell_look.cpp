@@ -1,3 +1,6 @@
+// PC attribute bytes (00h-FFh: foreground in bits 0-3, background in 4-6, blink in 7) to looks on the
+// terminal: colour numbers in the terminal's order (1 red, 4 blue; 8-15 bright), bold, underline, reverse and
+// blink, for the colours the terminal has and for the monochrome profile. All 256 are worked out once, into a table.
 #include "host/cell_look.h"
 
 namespace {

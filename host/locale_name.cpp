@@ -2,12 +2,12 @@
 #include "host/locale_name.h"
 
 #include <langinfo.h>
-#include <strings.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "platform/ascii_case.h"
 
 std::optional<bool> NamedUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
   const char* chosen = nullptr;
@@ -24,16 +24,16 @@ std::optional<bool> NamedUtf8(const char* lcAll, const char* lcCtype, const char
   std::string_view codeset = name.substr(dot + 1);
   codeset = codeset.substr(0, codeset.find('@'));
   // Spelt with or without the hyphen, in either case.
-  std::string folded;
+  std::string bare;
   for (char c : codeset)
-    if (c != '-' && c != '_') folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (folded == "utf8") return true;
+    if (c != '-' && c != '_') bare += c;
+  if (SameIgnoringAsciiCase(bare, "utf8")) return true;
   return std::nullopt;
 }
 
-bool CharactersAreUtf8() {
-  if (std::optional<bool> named = NamedUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"))) return *named;
+bool CharactersAreUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+  if (std::optional<bool> named = NamedUtf8(lcAll, lcCtype, lang)) return *named;
   std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+  return SameIgnoringAsciiCase(codeset, "UTF-8") || SameIgnoringAsciiCase(codeset, "UTF8");
 }

@@ -10,4 +10,4 @@ std::optional<bool> NamedUtf8(const char* lcAll, const char* lcCtype, const char
 
 // Whether the user's characters are UTF-8: from the locale's name where it says, else from the locale, which is
 // then loaded for characters (LC_CTYPE) alone.
-bool CharactersAreUtf8();
+bool CharactersAreUtf8(const char* lcAll, const char* lcCtype, const char* lang);

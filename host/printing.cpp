@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/waiting_io.h"
+#include "platform/output_target.h"
 #include "platform/printer_status.h"
 
 extern char** environ;
@@ -181,6 +182,8 @@ bool HandOver(Waits& waits, std::string_view job, int& lpProcess) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// lp's own settings (its PATH, LPDEST, PRINTER) are not among those read at start: lp is handed our
+// environment and reads them there itself, so they are asked of that environment where lp is started.
 bool OnPath(const char* program) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;
@@ -265,15 +268,17 @@ class Device : public Printer {
  private:
   bool Open() {
     int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
     struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && !::isatty(fd)) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-      fd_ = fd;
-      major_ = major(info.st_rdev);
-      return true;
+    if (::fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) {
+      ::close(fd);
+      return false;
     }
-    if (fd >= 0) ::close(fd);
-    return false;
+    if (RefusedAsOutput(fd)) return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    major_ = major(info.st_rdev);
+    return true;
   }
 
   std::string path_;
@@ -284,7 +289,7 @@ class Device : public Printer {
 
 // file:PATH: every job appended to the file, which is opened (and created) at the first print.
 // Opening never waits: a FIFO without a reader, or one that cannot take data now, is not ready;
-// a terminal is refused, since the text would land on the user's screen behind the front end's back.
+// a terminal is refused, as every save and print refuses one.
 class File : public Printer {
  public:
   File(const char* path, Waits& waits) : path_(path), waits_(waits) {}
@@ -302,11 +307,7 @@ class File : public Printer {
  private:
   bool Open() {
     int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    if (::isatty(fd)) {
-      ::close(fd);
-      return false;
-    }
+    if (fd < 0 || RefusedAsOutput(fd)) return false;
     // Blocking from here, as a file on a stalled file system is whatever its flags: the host waits for it.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fd_ = fd;

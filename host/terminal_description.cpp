@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/parameterized_string.h"
+#include "host/terminal_keys.h"
 
 #ifdef __SANITIZE_ADDRESS__
 // libtinfo keeps the list of directories TERMINFO_DIRS names until exit, out of del_curterm's reach: its leak,
@@ -53,23 +54,6 @@ constexpr struct {
 };
 
 }  // namespace
-
-const std::vector<std::string>& KeyCapabilityNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kpp", "knp", "kich1",
-                                    "kdch1", "kbs",   "kent",  "kcbt",  "kind",  "kri",  "ka1", "ka3", "kb2",
-                                    "kc1",   "kc3",   "kfnd",  "kslt",  "ka2",   "kb1",  "kb3", "kc2"};
-    // The function keys before the keypad's operators: where a type gives both one string (PF2-PF4 as
-    // F2-F4 and / * -), the function key wins, as terminfo's own reading has it.
-    for (int n = 1; n <= 12; ++n) all.push_back("kf" + std::to_string(n));
-    for (const char* name : {"kpADD", "kpSUB", "kpMUL", "kpDIV", "kpDOT", "kpCMA", "kpZRO"}) all.push_back(name);
-    // The grey keys with Shift (no digit), Alt (3) and Ctrl (5), where a type names its own forms.
-    for (const char* stem : {"kUP", "kDN", "kLFT", "kRIT", "kHOM", "kEND", "kPRV", "kNXT", "kIC", "kDC", "kFND", "kSLT"})
-      for (const char* modifier : {"", "3", "5"}) all.push_back(std::string(stem) + modifier);
-    return all;
-  }();
-  return names;
-}
 
 bool LoadTerminalDescription(const char* type, int fd, TerminalDescription& d, std::string& problem) {
   int found = 0;

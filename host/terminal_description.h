@@ -1,6 +1,7 @@
 // What the front end knows of the terminal type: the capabilities it uses, read from terminfo once at start
-// into this one table, named here and nowhere else. Everything after that works from the table, so tests
-// build one by hand. Strings are as terminfo has them, padding delays removed; empty when absent.
+// into this one table, named here and nowhere else (the keys' names and what each stands for are the key
+// pipeline's, in host/terminal_keys.h). Everything after that works from the table, so tests build one by hand. Strings are as
+// terminfo has them, padding delays removed; empty when absent.
 #pragma once
 
 #include <string>
@@ -36,12 +37,9 @@ struct TerminalDescription {
   std::string EnterFullScreen, LeaveFullScreen;  // smcup, rmcup
   std::string KeypadOn, KeypadOff;               // smkx, rmkx
   std::string Synchronize;                       // Sync: 1 begins a frame, 2 ends it
-  // The key strings the front end reads, by their terminfo names (kcuu1, kf5, kLFT5 ...).
+  // The key strings the front end reads, by their terminfo names (kcuu1, kf5, kLFT5 ...: KeyCapabilityNames).
   std::vector<std::pair<std::string, std::string>> Keys;
 };
-
-// The key capability names the front end looks up, standard and extended.
-const std::vector<std::string>& KeyCapabilityNames();
 
 // Reads the description of the terminal type on the terminal at fd; false with the reason when terminfo has
 // none or it cannot place the cursor (a full-screen reader needs that); the reason is what follows the type's

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/code_page.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -41,11 +43,11 @@ int ModifierOf(int parameter) {
 uint8_t AltScanCode(unsigned char c) {
   constexpr std::string_view Rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM", "1234567890"};
   constexpr uint8_t First[] = {0x10, 0x1E, 0x2C, 0x78};
-  if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+  char key = AsciiUpper(static_cast<char>(c));
   for (int r = 0; r < 4; ++r)
-    if (auto i = Rows[r].find(static_cast<char>(c)); i != std::string_view::npos) return static_cast<uint8_t>(First[r] + i);
-  if (c == '-') return 0x82;
-  if (c == '=') return 0x83;
+    if (auto i = Rows[r].find(key); i != std::string_view::npos) return static_cast<uint8_t>(First[r] + i);
+  if (key == '-') return 0x82;
+  if (key == '=') return 0x83;
   return 0;
 }
 
@@ -151,75 +153,91 @@ void AddCharacter(char32_t ch, KeyQueue& keys) {
 
 bool StringIntroducer(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
 
+// The key capabilities of one key each, in the order they are read.
+constexpr struct {
+  std::string_view Name;
+  PcKey Key;
+} Named[] = {
+    {"kcuu1", {0x48, true}},
+    {"kcud1", {0x50, true}},
+    {"kcub1", {0x4B, true}},
+    {"kcuf1", {0x4D, true}},
+    {"khome", {0x47, true}},
+    {"kend", {0x4F, true}},
+    {"kpp", {0x49, true}},
+    {"knp", {0x51, true}},
+    {"kich1", {0x52, true}},
+    {"kdch1", {0x53, true}},
+    {"kbs", {0x08, false}},
+    {"kent", {0x0D, false}},
+    {"kcbt", {0x0F, true}},
+    {"kind", {0x50, true}},
+    {"kri", {0x48, true}},
+    // The keypad's corners, and its centre (no key on the PC).
+    {"ka1", {0x47, true}},
+    {"ka3", {0x49, true}},
+    {"kb2", {}},
+    {"kc1", {0x4F, true}},
+    {"kc3", {0x51, true}},
+    // Find and Select, where the VT220's keypad has Home and End.
+    {"kfnd", {0x47, true}},
+    {"kslt", {0x4F, true}},
+    // The keypad's edges between its corners.
+    {"ka2", {0x48, true}},
+    {"kb1", {0x4B, true}},
+    {"kb3", {0x4D, true}},
+    {"kc2", {0x50, true}},
+};
+
+// The keypad's operators and digits by their own names.
+constexpr struct {
+  std::string_view Name;
+  char Character;
+} KeypadNamed[] = {{"kpADD", '+'}, {"kpSUB", '-'}, {"kpMUL", '*'}, {"kpDIV", '/'},
+                   {"kpDOT", '.'}, {"kpCMA", ','}, {"kpZRO", '0'}};
+
+// The grey keys with a modifier: no digit is Shift, 3 Alt and 5 Ctrl (the sequences' modifier parameters).
+constexpr struct {
+  std::string_view Stem;
+  Grey Key;
+} Stems[] = {{"kUP", Up},      {"kDN", Down},      {"kLFT", Left},  {"kRIT", Right}, {"kHOM", Home}, {"kEND", End},
+             {"kPRV", PageUp}, {"kNXT", PageDown}, {"kIC", Insert}, {"kDC", Delete}, {"kFND", Home}, {"kSLT", End}};
+
+// Every key capability the front end reads, in the order it reads them: where a type gives one string two
+// names, the first one's key holds.
+const std::vector<std::pair<std::string, PcKey>>& KeyCapabilities() {
+  static const std::vector<std::pair<std::string, PcKey>> table = [] {
+    std::vector<std::pair<std::string, PcKey>> all;
+    for (const auto& n : Named) all.emplace_back(n.Name, n.Key);
+    // The function keys before the keypad's operators: where a type gives both one string (PF2-PF4 as
+    // F2-F4 and / * -), the function key wins, as terminfo's own reading has it.
+    for (int n = 1; n <= 12; ++n) all.emplace_back("kf" + std::to_string(n), FunctionKey(Plain, n));
+    for (const auto& k : KeypadNamed) all.emplace_back(k.Name, Char(static_cast<uint8_t>(k.Character)));
+    for (const auto& s : Stems)
+      for (const auto& [digit, modifier] : {std::pair{"", Shift}, {"3", Alt}, {"5", Control}})
+        all.emplace_back(std::string(s.Stem) + digit, GreyKey(modifier, s.Key));
+    return all;
+  }();
+  return table;
+}
+
 }  // namespace
 
+const std::vector<std::string>& KeyCapabilityNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const auto& capability : KeyCapabilities()) all.push_back(capability.first);
+    return all;
+  }();
+  return names;
+}
+
 bool KeyOfCapability(std::string_view name, PcKey& key) {
-  constexpr struct {
-    std::string_view Name;
-    PcKey Key;
-  } Named[] = {
-      {"kcuu1", {0x48, true}},
-      {"kcud1", {0x50, true}},
-      {"kcub1", {0x4B, true}},
-      {"kcuf1", {0x4D, true}},
-      {"khome", {0x47, true}},
-      {"kend", {0x4F, true}},
-      {"kpp", {0x49, true}},
-      {"knp", {0x51, true}},
-      {"kich1", {0x52, true}},
-      {"kdch1", {0x53, true}},
-      {"kbs", {0x08, false}},
-      {"kent", {0x0D, false}},
-      {"kcbt", {0x0F, true}},
-      {"kind", {0x50, true}},
-      {"kri", {0x48, true}},
-      {"kb2", {}},
-      // The keypad's corners, and its edges between them.
-      {"ka1", {0x47, true}},
-      {"ka3", {0x49, true}},
-      {"kc1", {0x4F, true}},
-      {"kc3", {0x51, true}},
-      {"ka2", {0x48, true}},
-      {"kb1", {0x4B, true}},
-      {"kb3", {0x4D, true}},
-      {"kc2", {0x50, true}},
-      // Find and Select, where the VT220's keypad has Home and End.
-      {"kfnd", {0x47, true}},
-      {"kslt", {0x4F, true}},
-      {"kpADD", {'+', false}},
-      {"kpSUB", {'-', false}},
-      {"kpMUL", {'*', false}},
-      {"kpDIV", {'/', false}},
-      {"kpDOT", {'.', false}},
-      {"kpCMA", {',', false}},
-      {"kpZRO", {'0', false}},
-  };
-  for (const auto& n : Named)
-    if (n.Name == name) {
-      key = n.Key;
+  for (const auto& [known, itsKey] : KeyCapabilities())
+    if (known == name) {
+      key = itsKey;
       return true;
     }
-  if (name.starts_with("kf") && name.size() <= 4 && name.size() > 2) {
-    int n = 0;
-    for (char c : name.substr(2)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : 99;
-    if (n < 1 || n > 12) return false;
-    key = FunctionKey(Plain, n);
-    return true;
-  }
-  // The grey keys with a modifier: no digit is Shift, else the digit is the sequence's modifier parameter.
-  constexpr struct {
-    std::string_view Stem;
-    Grey Key;
-  } Stems[] = {{"kUP", Up},      {"kDN", Down},      {"kLFT", Left},  {"kRIT", Right}, {"kHOM", Home}, {"kEND", End},
-               {"kPRV", PageUp}, {"kNXT", PageDown}, {"kIC", Insert}, {"kDC", Delete}, {"kFND", Home}, {"kSLT", End}};
-  for (const auto& s : Stems) {
-    if (!name.starts_with(s.Stem)) continue;
-    std::string_view digit = name.substr(s.Stem.size());
-    int modifier = digit.empty() ? Shift : digit.size() == 1 ? ModifierOf(digit[0] - '0') : -1;
-    if (modifier < 0 || (digit.size() == 1 && modifier == Plain)) return false;
-    key = GreyKey(modifier, s.Key);
-    return true;
-  }
   return false;
 }
 
@@ -403,18 +421,10 @@ std::size_t KeyReader::Decode(std::string_view rest, bool last, char32_t& ch) co
     ch = utf8_ ? lead : singleByte_[lead];
     return 1;
   }
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0) return 1;
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k == rest.size()) return last ? k : 0;
-    auto next = static_cast<unsigned char>(rest[k]);
-    if (next < 0x80 || next > 0xBF) return k;
-    value = value << 6 | (next & 0x3F);
-  }
-  constexpr char32_t Lowest[5] = {0, 0, 0x80, 0x800, 0x10000};  // shorter forms of the same value are not UTF-8
-  if (value >= Lowest[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) ch = value;
-  return length;
+  utf8::Decoded decoded = utf8::DecodeFirst(rest);
+  if (decoded.Result == utf8::Decoded::Kind::CutShort) return last ? decoded.Length : 0;
+  if (decoded.Result == utf8::Decoded::Kind::Character) ch = decoded.Character;
+  return decoded.Length;
 }
 
 std::size_t KeyReader::Character(std::string_view rest, bool last, KeyQueue& keys) {

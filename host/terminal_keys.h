@@ -25,6 +25,9 @@ struct PcKey {
   bool operator==(const PcKey&) const = default;
 };
 
+// The key capability names the front end reads from terminfo, standard and extended, in the order a key
+// table takes them: where two name one string, the first one's key holds.
+const std::vector<std::string>& KeyCapabilityNames();
 // The PC key a terminfo key capability stands for; false for a name the front end does not read.
 bool KeyOfCapability(std::string_view name, PcKey& key);
 

@@ -3,6 +3,8 @@
 
 #include <array>
 
+// The program's own rule (a to z only, on code page 437 bytes), kept apart from the ASCII case of names in
+// platform/ascii_case.h: what the search and the prompts fold is the program's to say, not the outside world's.
 uint8_t UpCase(uint8_t ch) { return ch >= 'a' && ch <= 'z' ? static_cast<uint8_t>(ch - 32) : ch; }
 
 ShortString<255> UpperCopy(std::string_view text) {

@@ -1,5 +1,5 @@
-// The display setting of our PC, read once at start from the environment (where the printer port leads,
-// CORDALUNE_LPT1, is the host's).
+// The display setting of our PC, as the environment gives it at start (the front end reads it with the
+// others; where the printer port leads, CORDALUNE_LPT1, is the host's).
 #pragma once
 
 #include <optional>

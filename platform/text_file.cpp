@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ascii_case.h"
+#include "platform/output_target.h"
 #include "platform/pc.h"
 #include "platform/printer_status.h"
 
@@ -24,13 +26,6 @@ int ResultFor(int error) {
     case ELOOP: return dos_result::PathNotFound;
     default: return dos_result::AccessDenied;
   }
-}
-
-// Text written to a terminal would land on the user's screen behind the front end's back.
-bool Refused(int fd) {
-  if (!::isatty(fd)) return false;
-  ::close(fd);
-  return true;
 }
 
 // Opened for appending, and for reading too where it is a plain file that may be read (appending looks at its
@@ -51,10 +46,8 @@ int OpenForWriting(const std::string& path, int how) {
 }
 
 bool IsPrinterName(std::string_view name) {
-  std::string upper;
-  for (char c : name) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  if (!upper.empty() && upper.back() == ':') upper.pop_back();
-  return upper == "LPT1" || upper == "PRN";
+  if (name.ends_with(':')) name.remove_suffix(1);
+  return SameIgnoringAsciiCase(name, "LPT1") || SameIgnoringAsciiCase(name, "PRN");
 }
 
 }  // namespace
@@ -104,7 +97,7 @@ int DosFiles::Create(TextFile& file, int how) {
   std::string path(file.Name.View());
   int fd = OpenForWriting(path, O_CREAT | how);
   if (fd < 0) return ResultFor(errno);
-  if (Refused(fd)) return dos_result::AccessDenied;
+  if (RefusedAsOutput(fd)) return dos_result::AccessDenied;
   file.Descriptor = fd;
   file.OpenMode = TextFile::Mode::Output;
   file.Handle = nextHandle_++;
@@ -125,7 +118,7 @@ int DosFiles::Append(TextFile& file) {
   std::string path(file.Name.View());
   int fd = OpenForWriting(path, 0);
   if (fd < 0) return ResultFor(errno);
-  if (Refused(fd)) return dos_result::AccessDenied;
+  if (RefusedAsOutput(fd)) return dos_result::AccessDenied;
   // A file that may only be written is appended to without the look at its end.
   off_t size = (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR ? ::lseek(fd, 0, SEEK_END) : 0;
   if (size > 0) {

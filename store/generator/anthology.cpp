@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/ascii_case.h"
 #include "store/entry_layout.h"
 
 namespace {
@@ -77,8 +78,7 @@ EntryWords WordsOf(const std::string& file, const SourceEntry& entry, std::unord
       while (end > start && line[end - 1] == '\'') --end;
       if (start == end) continue;
       std::string word = line.substr(start, end - start);
-      for (char& c : word)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      for (char& c : word) c = AsciiLower(c);
       auto [it, added] = ids.emplace(word, static_cast<int>(spelling.size()));
       if (added) spelling.push_back(word);
       words.Ids.push_back(it->second);
