@@ -183,7 +183,7 @@ TerminalHost::Woken TerminalHost::Wait(bool reading, int timeout) {
 }
 
 // Everything the terminal has sent so far, read in blocks, and with untilKey, waits until a key comes.
-// What the reader holds (Esc, the beginning of a key string) waits for the rest only as long as it may.
+// What the key decoder holds (Esc, the beginning of a key string) waits for the rest only as long as it may.
 // While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
 void TerminalHost::Read(KeyQueue& keys, bool untilKey) {
   char buffer[4096];

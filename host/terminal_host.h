@@ -86,7 +86,7 @@ class TerminalHost : public Host, public Waits {
   bool looksChosen_ = false;
   FrameWriter writer_;
   KeyReader reader_;
-  uint64_t heldSince_ = 0;  // when the bytes the reader holds came
+  uint64_t heldSince_ = 0;  // when the bytes the key decoder holds came
   KeyQueue discarded_;      // keys typed while the size notice shows
   std::unique_ptr<Printer> printer_;
   std::function<void()> leaving_;

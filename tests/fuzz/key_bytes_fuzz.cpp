@@ -1,4 +1,4 @@
-// The key reader fed arbitrary bytes in reads of any length. Where reads begin and end changes nothing while
+// The key decoder fed arbitrary bytes in reads of any length. Where reads begin and end changes nothing while
 // the escape delay does not pass between them; a delay always ends the wait; and bytes without Esc give
 // exactly the characters a plain reference decoder of UTF-8 finds in them, in the code page.
 // Input: a first byte choosing UTF-8 or single bytes, then reads, each a length byte (low four bits; the high

@@ -1,6 +1,6 @@
-// The key reader against a table of known keys: the input picks keys (every key string of a few terminal
+// The key decoder against a table of known keys: the input picks keys (every key string of a few terminal
 // types, the common sequences, characters in UTF-8, Esc and Alt keys, the terminal's replies) and where the
-// reads between them are cut; the reader must give exactly the keys picked, however the bytes were cut.
+// reads between them are cut; the decoder must give exactly the keys picked, however the bytes were cut.
 // Esc and the Alt keys are followed by the escape delay, as a person types them; nothing else is. Pasted
 // characters count as the characters they are.
 #include <cstddef>
