@@ -363,18 +363,102 @@ void FrameWriter::PlaceCursor(const CursorView& cursor, const PageView& view) {
   }
 }
 
+// Clears the screen when what it shows cannot be built on: unknown, a notice, or the page placed elsewhere.
+// Right after clearing, every cell shows a blank in the default look, whatever shown_ holds.
+bool FrameWriter::ClearIfStale(const PageView& view) {
+  if (valid_ && !noticeShown_ && view.Omitted == shownView_.Omitted && view.Top == shownView_.Top && view.Left == shownView_.Left)
+    return false;
+  Clear();
+  valid_ = true;
+  noticeShown_ = false;
+  shownView_ = view;
+  return true;
+}
+
+// A run of like blanks erased, in their look.
+inline void FrameWriter::EraseBlanks(int row, int column, uint8_t attribute, int count) {
+  MoveTo(row, column);
+  SetPen(looks_[attribute]);
+  AddExpanded(erase_, count);
+}
+
+// Where the stretch sent from column ends: changed cells, and the few unchanged ones between two of them,
+// which cost less sent again than stepped over; it ends where no change is near or a run worth erasing
+// begins, that run's length then left in runAhead.
+inline int FrameWriter::StretchEnd(const uint8_t (&differs)[PageColumns], const uint8_t* want, int column, int& runAhead) const {
+  int end = column + 1;
+  for (int next = end, unchanged = 0; next < PageColumns; ++next) {
+    if (!differs[next]) {
+      if (++unchanged > RewriteGap) break;
+      continue;
+    }
+    unchanged = 0;
+    if ((runAhead = EraseRunAt(want, next)) != 0) return next;
+    end = next + 1;
+  }
+  return end;
+}
+
+// Written in place, the bottom-right cell would scroll the screen: the cells from column on are written with
+// the last one left of its place, then pushed into place by a character inserted before it.
+void FrameWriter::PutLastCell(const uint8_t* want, int row, int left, int column) {
+  int last = PageColumns - 1;
+  column = std::min(column, last - 1);
+  MoveTo(row, left + column);
+  for (int c = column; c < last - 1; ++c) Put(want[c * 2], want[c * 2 + 1]);
+  Put(want[last * 2], want[last * 2 + 1]);
+  MoveTo(row, left + last - 1);
+  Add(insert_);
+  Put(want[(last - 1) * 2], want[(last - 1) * 2 + 1]);
+}
+
+// One page row (want) sent to terminal row row, left the terminal column of its first cell, where it differs
+// from what the terminal shows (have, or blanks when cleared): in stretches, long blank runs erased.
+// lastCellScrolls: the row's last cell is the terminal's bottom-right one, which writing there would scroll.
+void FrameWriter::SendRow(const uint8_t* want, const uint8_t* have, bool cleared, int row, int left, bool lastCellScrolls) {
+  // Which cells must be sent, worked out for the whole row at once: the plain comparison is a loop the
+  // compiler does many cells at a time. Cells are only ever looked at ahead of the one being sent.
+  uint8_t differs[PageColumns];
+  if (cleared)
+    for (int c = 0; c < PageColumns; ++c) differs[c] = !ClearLike(want[c * 2], want[c * 2 + 1]);
+  else
+    for (int c = 0; c < PageColumns; ++c) differs[c] = CellAt(want, c) != CellAt(have, c);
+  int column = 0;
+  int runAhead = 0;  // the erasable run the last stretch stopped at, found already
+  for (;;) {
+    column = runAhead ? column : NextChanged(differs, column);
+    if (column == PageColumns) return;
+    // A run of like blanks is erased when that is shorter than sending it.
+    if (int run = runAhead ? runAhead : EraseRunAt(want, column)) {
+      runAhead = 0;
+      EraseBlanks(row, left + column, want[column * 2 + 1], run);
+      column += run;
+      continue;
+    }
+    int end = StretchEnd(differs, want, column, runAhead);
+    if (lastCellScrolls && end == PageColumns) {
+      // Where the terminal cannot insert, the bottom-right cell is left alone.
+      if (!insert_.empty()) {
+        PutLastCell(want, row, left, column);
+        return;
+      }
+      --end;
+    }
+    if (end > column) MoveTo(row, left + column);
+    for (int c = column; c < end; ++c) Put(want[c * 2], want[c * 2 + 1]);
+    column = end;
+    // At the right edge the cursor's place is the terminal's to decide.
+    if (column == PageColumns) {
+      cursorRow_ = cursorColumn_ = -1;
+      return;
+    }
+    if (lastCellScrolls && column == PageColumns - 1) return;
+  }
+}
+
 std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, const CursorView& cursor, int width, int height) {
   const std::size_t body = Begin();
-  // Right after clearing, every cell shows a blank in the default look, whatever shown_ holds.
-  bool cleared = false;
-  if (!valid_ || noticeShown_ || view.Omitted != shownView_.Omitted || view.Top != shownView_.Top ||
-      view.Left != shownView_.Left) {
-    Clear();
-    cleared = true;
-    valid_ = true;
-    noticeShown_ = false;
-    shownView_ = view;
-  }
+  const bool cleared = ClearIfStale(view);
   const uint8_t* bytes = page.Bytes().data();
   for (int row = 1; row <= PageRows; ++row) {
     int terminalRow = view.TerminalRow(row);
@@ -382,71 +466,8 @@ std::string_view FrameWriter::Frame(const TextPage& page, const PageView& view, 
     const uint8_t* want = bytes + (row - 1) * RowBytes;
     const uint8_t* have = shown_.data() + (row - 1) * RowBytes;
     if (!cleared && std::memcmp(want, have, RowBytes) == 0) continue;
-    // Which cells must be sent, worked out for the whole row at once: the plain comparison is a loop the
-    // compiler does many cells at a time. Cells are only ever looked at ahead of the one being sent.
-    uint8_t differs[PageColumns];
-    if (cleared)
-      for (int c = 0; c < PageColumns; ++c) differs[c] = !ClearLike(want[c * 2], want[c * 2 + 1]);
-    else
-      for (int c = 0; c < PageColumns; ++c) differs[c] = CellAt(want, c) != CellAt(have, c);
     bool lastCellScrolls = lastCellScrolls_ && terminalRow == height - 1 && view.Left + PageColumns == width;
-    int column = 0;
-    int runAhead = 0;  // the erasable run the last stretch stopped at, found already
-    for (;;) {
-      column = runAhead ? column : NextChanged(differs, column);
-      if (column == PageColumns) break;
-      // A run of like blanks is erased when that is shorter than sending it.
-      if (int run = runAhead ? runAhead : EraseRunAt(want, column)) {
-        runAhead = 0;
-        uint8_t attribute = want[column * 2 + 1];
-        MoveTo(terminalRow, view.Left + column);
-        SetPen(looks_[attribute]);
-        AddExpanded(erase_, run);
-        column += run;
-        continue;
-      }
-      // The stretch sent from here: changed cells, and the few unchanged ones between two of them, which
-      // cost less sent again than stepped over; it ends where no change is near or a run worth erasing begins.
-      int end = column + 1;
-      for (int next = end, unchanged = 0; next < PageColumns; ++next) {
-        if (!differs[next]) {
-          if (++unchanged > RewriteGap) break;
-          continue;
-        }
-        unchanged = 0;
-        if ((runAhead = EraseRunAt(want, next)) != 0) {
-          end = next;
-          break;
-        }
-        end = next + 1;
-      }
-      if (lastCellScrolls && end == PageColumns) {
-        // Written in place, the bottom-right cell would scroll the screen: it is written one to the left and
-        // pushed into place by a character inserted before it, or where the terminal cannot insert, left alone.
-        if (insert_.empty()) {
-          --end;
-        } else {
-          int last = PageColumns - 1;
-          column = std::min(column, last - 1);
-          MoveTo(terminalRow, view.Left + column);
-          for (int c = column; c < last - 1; ++c) Put(want[c * 2], want[c * 2 + 1]);
-          Put(want[last * 2], want[last * 2 + 1]);
-          MoveTo(terminalRow, view.Left + last - 1);
-          Add(insert_);
-          Put(want[(last - 1) * 2], want[(last - 1) * 2 + 1]);
-          break;
-        }
-      }
-      if (end > column) MoveTo(terminalRow, view.Left + column);
-      for (int c = column; c < end; ++c) Put(want[c * 2], want[c * 2 + 1]);
-      column = end;
-      // At the right edge the cursor's place is the terminal's to decide.
-      if (column == PageColumns) {
-        cursorRow_ = cursorColumn_ = -1;
-        break;
-      }
-      if (lastCellScrolls && column == PageColumns - 1) break;
-    }
+    SendRow(want, have, cleared, terminalRow, view.Left, lastCellScrolls);
   }
   shown_ = page.Bytes();
   PlaceCursor(cursor, view);

@@ -86,6 +86,12 @@ class FrameWriter {
   bool ClearLike(uint8_t ch, uint8_t attribute) const;
   bool ShowsBlank(uint8_t ch, uint8_t attribute) const;
   int EraseRunAt(const uint8_t* row, int column) const;
+  // The parts of Frame: the screen cleared when it cannot be built on, each changed row sent in stretches.
+  bool ClearIfStale(const PageView& view);
+  void SendRow(const uint8_t* want, const uint8_t* have, bool cleared, int row, int left, bool lastCellScrolls);
+  int StretchEnd(const uint8_t (&differs)[TextPage::Columns], const uint8_t* want, int column, int& runAhead) const;
+  void EraseBlanks(int row, int column, uint8_t attribute, int count);
+  void PutLastCell(const uint8_t* want, int row, int left, int column);
 
   // The strings frames are made of, checked: a parameterised one that asks for anything but numbers is absent.
   std::string moveTo_, right_, erase_, clear_, reset_, bold_, underline_, reverse_, blink_;

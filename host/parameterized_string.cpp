@@ -142,48 +142,77 @@ bool NumbersOnly(std::string_view s) {
 
 namespace {
 
+// Text up to the next code, copied as it stands; returns where the code begins.
+std::size_t PutText(std::string_view s, std::size_t p, Machine& m) {
+  std::size_t next = s.find('%', p);
+  if (next == std::string_view::npos) next = s.size();
+  m.Put(s.data() + p, next - p);
+  return next;
+}
+
+// %d, the plain decimal of nearly every move and count, written without a format to parse.
+void PutDecimal(Machine& m) {
+  char digits[16];
+  char* end = digits + sizeof digits;
+  char* at = end;
+  int value = m.Pop();
+  auto magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do *--at = static_cast<char>('0' + magnitude % 10);
+  while ((magnitude /= 10) != 0);
+  if (value < 0) *--at = '-';
+  m.Put(at, static_cast<std::size_t>(end - at));
+}
+
+// %c. A zero would end the string for a C program; terminals take 80h for it. Any other value is taken as
+// its low byte, and one of 0 then ends the string.
+void PutCharacter(Machine& m) {
+  int value = m.Pop();
+  char ch = static_cast<char>(value == 0 ? 0x80 : value);
+  if (ch == 0)
+    m.Stop();
+  else
+    m.Put(&ch, 1);
+}
+
+// What %P stores and %g fetches: %Pa-%Pz and %PA-%PZ, two sets.
+struct Variables {
+  std::array<int, 26> Dynamic{}, Fixed{};
+
+  // The variable a name names, none for any other byte.
+  int* Slot(char name) {
+    return name >= 'a' && name <= 'z'   ? &Dynamic[static_cast<std::size_t>(name - 'a')]
+           : name >= 'A' && name <= 'Z' ? &Fixed[static_cast<std::size_t>(name - 'A')]
+                                        : nullptr;
+  }
+};
+
+// %{n}: digits, then one byte for the closing brace, whatever it is, as terminfo reads it; p is just past
+// the brace that opens it. Returns where the string goes on.
+std::size_t PushNumber(std::string_view s, std::size_t p, Machine& m) {
+  int value = 0;
+  while (p < s.size() && s[p] >= '0' && s[p] <= '9')
+    value = Wrap(static_cast<unsigned>(value) * 10u + static_cast<unsigned>(s[p++] - '0'));
+  m.Push(value);
+  return p + 1;
+}
+
 char* Run(char* out, std::string_view s, int p1, int p2, bool& overflowed) {
   std::array<int, 9> params{p1, p2};
-  std::array<int, 26> dynamic{}, fixed{};  // %Pa-%Pz and %PA-%PZ, two sets
+  Variables variables;
   bool incremented = false;
   Machine m(out);
   std::size_t p = 0;
   while (p < s.size() && !m.Done()) {
     if (s[p] != '%') {
-      std::size_t next = s.find('%', p);
-      if (next == std::string_view::npos) next = s.size();
-      m.Put(s.data() + p, next - p);
-      p = next;
+      p = PutText(s, p, m);
       continue;
     }
     if (++p >= s.size()) break;
     char c = s[p++];
     switch (c) {
       case '%': m.Put("%", 1); break;
-      case 'd': {
-        // The plain %d of nearly every move and count, written without a format to parse.
-        char digits[16];
-        char* end = digits + sizeof digits;
-        char* at = end;
-        int value = m.Pop();
-        auto magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        do *--at = static_cast<char>('0' + magnitude % 10);
-        while ((magnitude /= 10) != 0);
-        if (value < 0) *--at = '-';
-        m.Put(at, static_cast<std::size_t>(end - at));
-        break;
-      }
-      case 'c': {
-        // A zero would end the string for a C program; terminals take 80h for it. Any other value is taken
-        // as its low byte, and one of 0 then ends the string.
-        int value = m.Pop();
-        char ch = static_cast<char>(value == 0 ? 0x80 : value);
-        if (ch == 0)
-          m.Stop();
-        else
-          m.Put(&ch, 1);
-        break;
-      }
+      case 'd': PutDecimal(m); break;
+      case 'c': PutCharacter(m); break;
       case 'p':
         if (p < s.size() && s[p] >= '1' && s[p] <= '9') m.Push(params[static_cast<std::size_t>(s[p] - '1')]);
         ++p;
@@ -191,10 +220,7 @@ char* Run(char* out, std::string_view s, int p1, int p2, bool& overflowed) {
       case 'P':
       case 'g':
         if (p < s.size()) {
-          char name = s[p++];
-          int* slot = name >= 'a' && name <= 'z'   ? &dynamic[static_cast<std::size_t>(name - 'a')]
-                      : name >= 'A' && name <= 'Z' ? &fixed[static_cast<std::size_t>(name - 'A')]
-                                                   : nullptr;
+          int* slot = variables.Slot(s[p++]);
           if (slot && c == 'P') *slot = m.Pop();
           if (c == 'g') m.Push(slot ? *slot : 0);
         }
@@ -203,15 +229,7 @@ char* Run(char* out, std::string_view s, int p1, int p2, bool& overflowed) {
         if (p < s.size()) m.Push(static_cast<unsigned char>(s[p]));
         p = std::min(s.size(), p + 2);
         break;
-      case '{': {
-        // Digits, then one byte for the closing brace, whatever it is, as terminfo reads it.
-        int value = 0;
-        while (p < s.size() && s[p] >= '0' && s[p] <= '9')
-          value = Wrap(static_cast<unsigned>(value) * 10u + static_cast<unsigned>(s[p++] - '0'));
-        m.Push(value);
-        ++p;
-        break;
-      }
+      case '{': p = PushNumber(s, p, m); break;
       case 'i':
         // Once, however often it is written, as terminfo's library reads it.
         if (!incremented) {

@@ -34,9 +34,9 @@ uint64_t Now() {
 
 timespec Span(int milliseconds) { return {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1'000'000}; }
 
-KeyReader ReaderFor(const TerminalDescription& terminal, bool utf8) {
+KeyDecoder DecoderFor(const TerminalDescription& terminal, bool utf8) {
   KeyTable keys = KeyTable::For(terminal.Keys);
-  if (utf8) return KeyReader(std::move(keys));
+  if (utf8) return KeyDecoder(std::move(keys));
   // Each byte the character the locale makes of it, or the byte itself where it makes none.
   std::array<char32_t, 256> characters{};
   for (int byte = 0; byte < 256; ++byte) {
@@ -46,7 +46,7 @@ KeyReader ReaderFor(const TerminalDescription& terminal, bool utf8) {
     std::size_t length = std::mbrtowc(&wide, &ch, 1, &state);
     characters[byte] = length <= 1 ? static_cast<char32_t>(wide) : static_cast<char32_t>(byte);
   }
-  return KeyReader(std::move(keys), characters);
+  return KeyDecoder(std::move(keys), characters);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ TerminalHost::TerminalHost(const TerminalDescription& terminal, bool utf8, int i
       escapeDelay_(escapeDelay),
       colours_(ColoursOf(terminal)),
       writer_(terminal, GlyphsFor(utf8, terminal.AlternatePairs)),
-      reader_(ReaderFor(terminal, utf8)) {}
+      decoder_(DecoderFor(terminal, utf8)) {}
 
 TerminalHost::~TerminalHost() {
   Restore();
@@ -121,7 +121,7 @@ void TerminalHost::Show() {
   if (page_ == nullptr) return;  // nothing presented yet
   if (!looksChosen_) ShowAs(profiles::Vga());
   view_ = ViewFor(*page_, looks_, width_, height_);
-  if (reader_.SynchronizedOutputReported()) writer_.SetSynchronized(true);
+  if (decoder_.SynchronizedOutputReported()) writer_.SetSynchronized(true);
   int styleBefore = writer_.CursorStyleSent();
   std::string_view frame =
       view_.Fits ? writer_.Frame(*page_, view_, cursor_, width_, height_) : writer_.Notice(SizeNotice(width_, height_));
@@ -183,14 +183,14 @@ TerminalHost::Woken TerminalHost::Wait(bool reading, int timeout) {
 }
 
 // Everything the terminal has sent so far, read in blocks, and with untilKey, waits until a key comes.
-// What the reader holds (Esc, the beginning of a key string) waits for the rest only as long as it may.
+// What the key decoder holds (Esc, the beginning of a key string) waits for the rest only as long as it may.
 // While the size notice shows, keys are read and thrown away: they would act on a page nobody can see.
 void TerminalHost::Read(KeyQueue& keys, bool untilKey) {
   char buffer[4096];
   for (;;) {
     ActOnSignals();
     KeyQueue& into = view_.Fits ? keys : discarded_;
-    int held = reader_.Wait(escapeDelay_);
+    int held = decoder_.Wait(escapeDelay_);
     int timeout = untilKey && keys.Empty() ? -1 : 0;
     if (held >= 0)
       timeout = static_cast<int>(std::max<int64_t>(0, static_cast<int64_t>(heldSince_ + held) - static_cast<int64_t>(Now())));
@@ -199,7 +199,7 @@ void TerminalHost::Read(KeyQueue& keys, bool untilKey) {
         ssize_t count = ::read(input_, buffer, sizeof buffer);
         if (count == 0 || (count < 0 && errno == EIO)) HangUp();
         if (count > 0) {
-          reader_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), into);
+          decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), into);
           heldSince_ = Now();
         }
         break;
@@ -208,11 +208,11 @@ void TerminalHost::Read(KeyQueue& keys, bool untilKey) {
       case Woken::Signal: break;
       case Woken::Time:
         if (held < 0) return;  // nothing more now, and nothing waiting to be completed
-        reader_.TimeOut(into);
+        decoder_.TimeOut(into);
         break;
     }
     while (!discarded_.Empty()) discarded_.Pop();
-    if (untilKey && !keys.Empty() && reader_.Wait(escapeDelay_) < 0) return;
+    if (untilKey && !keys.Empty() && decoder_.Wait(escapeDelay_) < 0) return;
   }
 }
 

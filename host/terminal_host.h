@@ -23,7 +23,7 @@
 
 // How long a lone Esc waits for more, in ms: a key split across reads by up to 100 ms of a slow link's
 // jitter stays a key, and Esc alone still answers within an eighth of a second. A sequence once begun
-// (ESC [, ESC O) waits longer (KeyReader).
+// (ESC [, ESC O) waits longer (KeyDecoder).
 constexpr int DefaultEscapeDelay = 120;
 // ESCDELAY as terminal programs read it: milliseconds in decimal; the default when unset or not a number.
 int EscapeDelayFrom(const char* setting);
@@ -85,8 +85,8 @@ class TerminalHost : public Host, public Waits {
   LookTable looks_{};
   bool looksChosen_ = false;
   FrameWriter writer_;
-  KeyReader reader_;
-  uint64_t heldSince_ = 0;  // when the bytes the reader holds came
+  KeyDecoder decoder_;
+  uint64_t heldSince_ = 0;  // when the bytes the key decoder holds came
   KeyQueue discarded_;      // keys typed while the size notice shows
   std::unique_ptr<Printer> printer_;
   std::function<void()> leaving_;

@@ -285,12 +285,12 @@ KeyTable::Match KeyTable::Find(std::string_view bytes, PcKey& key, std::size_t& 
   return Match::Partial;
 }
 
-KeyReader::KeyReader(KeyTable keys) : keys_(std::move(keys)) {}
+KeyDecoder::KeyDecoder(KeyTable keys) : keys_(std::move(keys)) {}
 
-KeyReader::KeyReader(KeyTable keys, const std::array<char32_t, 256>& singleByteCharacters)
+KeyDecoder::KeyDecoder(KeyTable keys, const std::array<char32_t, 256>& singleByteCharacters)
     : keys_(std::move(keys)), utf8_(false), singleByte_(singleByteCharacters) {}
 
-void KeyReader::Feed(std::string_view bytes, KeyQueue& keys) {
+void KeyDecoder::Feed(std::string_view bytes, KeyQueue& keys) {
   if (held_.empty()) {
     Run(bytes, false, keys);
     return;
@@ -301,7 +301,7 @@ void KeyReader::Feed(std::string_view bytes, KeyQueue& keys) {
   Run(all, false, keys);
 }
 
-int KeyReader::Wait(int escapeDelay) const {
+int KeyDecoder::Wait(int escapeDelay) const {
   if (swallowing_ != Swallowing::Nothing || pasting_) return std::max(escapeDelay, ReplyWait);
   if (held_.empty()) return -1;
   // Esc and a sequence's introducer can only be Alt+[ or Alt+O otherwise, which nothing here takes: the rest
@@ -310,7 +310,7 @@ int KeyReader::Wait(int escapeDelay) const {
   return escapeDelay;
 }
 
-void KeyReader::TimeOut(KeyQueue& keys) {
+void KeyDecoder::TimeOut(KeyQueue& keys) {
   swallowing_ = Swallowing::Nothing;
   pasting_ = false;
   std::string held = std::move(held_);
@@ -319,7 +319,7 @@ void KeyReader::TimeOut(KeyQueue& keys) {
 }
 
 // Every byte read, in order; what may still become more is held. Last: no more is coming for what is held.
-void KeyReader::Run(std::string_view bytes, bool last, KeyQueue& keys) {
+void KeyDecoder::Run(std::string_view bytes, bool last, KeyQueue& keys) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     bool swallowing = swallowing_ != Swallowing::Nothing;
@@ -337,7 +337,7 @@ void KeyReader::Run(std::string_view bytes, bool last, KeyQueue& keys) {
 }
 
 // One key's worth from the front of rest: the bytes it took, 0 when it needs more than rest holds.
-std::size_t KeyReader::Step(std::string_view rest, bool last, KeyQueue& keys) {
+std::size_t KeyDecoder::Step(std::string_view rest, bool last, KeyQueue& keys) {
   if (keys_.MayStart(static_cast<unsigned char>(rest[0]))) {
     PcKey key;
     std::size_t length = 0;
@@ -358,7 +358,7 @@ std::size_t KeyReader::Step(std::string_view rest, bool last, KeyQueue& keys) {
   return rest[0] == Esc ? Escape(rest, last, keys) : Character(rest, last, keys);
 }
 
-std::size_t KeyReader::Escape(std::string_view rest, bool last, KeyQueue& keys) {
+std::size_t KeyDecoder::Escape(std::string_view rest, bool last, KeyQueue& keys) {
   if (rest.size() == 1) {
     if (!last) return 0;
     keys.PushChar(0x1B);
@@ -414,7 +414,7 @@ std::size_t KeyReader::Escape(std::string_view rest, bool last, KeyQueue& keys) 
 
 // A character from the front of rest, as the bytes it took (0 when it needs more than rest holds); ch is
 // NoCharacter for a malformed or cut-short one, which is dropped.
-std::size_t KeyReader::Decode(std::string_view rest, bool last, char32_t& ch) const {
+std::size_t KeyDecoder::Decode(std::string_view rest, bool last, char32_t& ch) const {
   ch = NoCharacter;
   auto lead = static_cast<unsigned char>(rest[0]);
   if (!utf8_ || lead < 0x80) {
@@ -427,7 +427,7 @@ std::size_t KeyReader::Decode(std::string_view rest, bool last, char32_t& ch) co
   return decoded.Length;
 }
 
-std::size_t KeyReader::Character(std::string_view rest, bool last, KeyQueue& keys) {
+std::size_t KeyDecoder::Character(std::string_view rest, bool last, KeyQueue& keys) {
   char32_t ch;
   std::size_t taken = Decode(rest, last, ch);
   if (taken > 0 && ch != NoCharacter) AddCharacter(ch, keys);
@@ -436,7 +436,7 @@ std::size_t KeyReader::Character(std::string_view rest, bool last, KeyQueue& key
 
 // Pasted bytes up to the paste's end: text alone is queued, as pasted characters, up to the limit; a line
 // break, a tab, an Esc or any other control types nothing, so a paste never ends or cancels a field.
-std::size_t KeyReader::Paste(std::string_view rest, bool last, KeyQueue& keys) {
+std::size_t KeyDecoder::Paste(std::string_view rest, bool last, KeyQueue& keys) {
   constexpr std::string_view End = "\033[201~";
   if (rest[0] == Esc) {
     if (rest.starts_with(End)) {
@@ -458,7 +458,7 @@ std::size_t KeyReader::Paste(std::string_view rest, bool last, KeyQueue& keys) {
 
 // Bytes of a reply or string being swallowed, up to its end; 0 when an ESC that may end a string is the
 // last byte. Past its limit what follows counts as input again.
-std::size_t KeyReader::Swallow(std::string_view rest) {
+std::size_t KeyDecoder::Swallow(std::string_view rest) {
   for (std::size_t i = 0; i < rest.size(); ++i) {
     char c = rest[i];
     if (swallowing_ == Swallowing::Sequence) {

@@ -48,11 +48,11 @@ class KeyTable {
   std::array<bool, 256> starts_{};
 };
 
-class KeyReader {
+class KeyDecoder {
  public:
   // In a UTF-8 locale; otherwise each byte is the character the table gives.
-  explicit KeyReader(KeyTable keys);
-  KeyReader(KeyTable keys, const std::array<char32_t, 256>& singleByteCharacters);
+  explicit KeyDecoder(KeyTable keys);
+  KeyDecoder(KeyTable keys, const std::array<char32_t, 256>& singleByteCharacters);
 
   // What one read gave; the keys it completes go to the queue.
   void Feed(std::string_view bytes, KeyQueue& keys);

@@ -69,7 +69,7 @@ class Browsing(unittest.TestCase):
             s.wait_until(lambda: s.screen() == entry, "the entry back after n")
 
             s.keys("i")
-            s.wait_until(lambda: s.screen()[5][8:9] == "\u250c", "the information panel's frame")
+            s.wait_until(lambda: s.screen()[5][8:9] == "\u250c", "the information panel's border")
             self.assertEqual(s.screen()[20][70], "\u2518")
             s.keys("x")
             s.wait_until(lambda: s.screen() == entry, "the entry back after a key")

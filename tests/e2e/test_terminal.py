@@ -113,7 +113,7 @@ class Colours(unittest.TestCase):
     CASES = [
         ("top bar black on light grey", {}, "Cordalune 1.9 reader", dict(fg=0, bg=7, reverse=False)),
         ("menu title bright white on blue", {}, TITLE, dict(fg=15, bg=4, reverse=False)),
-        ("menu frame light red on blue", {}, "\u2500\u2500\u2500", dict(fg=9, bg=4)),
+        ("menu border light red on blue", {}, "\u2500\u2500\u2500", dict(fg=9, bg=4)),
         ("monochrome top bar reversed", {"CORDALUNE_DISPLAY": "mono"}, "Cordalune 1.9 reader", dict(reverse=True)),
         ("monochrome menu title bright", {"CORDALUNE_DISPLAY": "mono"}, TITLE, dict(bold=True, reverse=False)),
     ]

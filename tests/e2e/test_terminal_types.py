@@ -141,7 +141,7 @@ class TerminalTypes(unittest.TestCase):
             self.assertEqual(text, ["".join(ch for ch, _ in row).rstrip() for row in expected], name)
             return
         # Without UTF-8 every ASCII character stands where it stands in UTF-8, and each line piece of the
-        # frame comes from the alternate set.
+        # borders comes from the alternate set.
         if term in PC_CONSOLE_GRAPHICS:
             return
         pieces = 0

@@ -1,4 +1,4 @@
-// The key reader fed arbitrary bytes in reads of any length. Where reads begin and end changes nothing while
+// The key decoder fed arbitrary bytes in reads of any length. Where reads begin and end changes nothing while
 // the escape delay does not pass between them; a delay always ends the wait; and bytes without Esc give
 // exactly the characters a plain reference decoder of UTF-8 finds in them, in the code page.
 // Input: a first byte choosing UTF-8 or single bytes, then reads, each a length byte (low four bits; the high
@@ -14,21 +14,21 @@
 
 namespace {
 
-KeyReader Make(bool utf8) {
+KeyDecoder Make(bool utf8) {
   // Overlapping strings, one a single byte, one beginning with an 8-bit byte.
   static const std::vector<std::pair<std::string, std::string>> capabilities = {
       {"kcuu1", "\033OA"}, {"kcud1", "\033[B"},    {"khome", "\033[1~"}, {"kbs", "\x7f"},   {"kf1", "\033OP"},
       {"kcbt", "\x9bZ"},   {"kLFT5", "\033[1;5D"}, {"kpADD", "\033Ok"},  {"kpDOT", "\033O"}};
-  if (utf8) return KeyReader(KeyTable::For(capabilities));
+  if (utf8) return KeyDecoder(KeyTable::For(capabilities));
   std::array<char32_t, 256> bytes{};
   for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char32_t>(b);
-  return KeyReader(KeyTable::For(capabilities), bytes);
+  return KeyDecoder(KeyTable::For(capabilities), bytes);
 }
 
-void LetTheDelayPass(KeyReader& reader, KeyQueue& queue, std::size_t bound) {
-  for (std::size_t i = 0; reader.Wait(25) >= 0; ++i) {
+void LetTheDelayPass(KeyDecoder& decoder, KeyQueue& queue, std::size_t bound) {
+  for (std::size_t i = 0; decoder.Wait(25) >= 0; ++i) {
     FUZZ_CHECK(i <= bound, "the escape delay passed and the wait went on");
-    reader.TimeOut(queue);
+    decoder.TimeOut(queue);
   }
 }
 
@@ -88,7 +88,7 @@ void AddExpected(char32_t ch, std::vector<uint8_t>& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzBytes in(data, size);
   bool utf8 = (in.Next() & 1) == 0;
-  KeyReader pieces = Make(utf8), whole = Make(utf8);
+  KeyDecoder pieces = Make(utf8), whole = Make(utf8);
   KeyQueue fromPieces, fromWhole;
   std::string sinceDelay;
   std::vector<uint8_t> expected;

@@ -28,12 +28,12 @@ std::string TakeString(FuzzBytes& in) {
 }
 
 std::vector<PcKey> ReadAlone(const KeyTable& table, const std::string& bytes) {
-  KeyReader reader(table);
+  KeyDecoder decoder(table);
   KeyQueue queue;
-  reader.Feed(bytes, queue);
-  for (int i = 0; reader.Wait(25) >= 0; ++i) {
+  decoder.Feed(bytes, queue);
+  for (int i = 0; decoder.Wait(25) >= 0; ++i) {
     FUZZ_CHECK(i < 64, "the delay passed and the wait went on");
-    reader.TimeOut(queue);
+    decoder.TimeOut(queue);
   }
   std::vector<PcKey> keys;
   while (!queue.Empty()) {

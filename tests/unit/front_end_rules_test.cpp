@@ -129,7 +129,7 @@ TEST(PageView, On24RowsOneBlankRowIsLeftOut) {
   } cases[] = {
       {"both blank", ColourKind::Sixteen, false, [](TextPage&) {}, 24},
       {"a character on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 40, 40, '.', 0x07); }, 2},
-      {"a frame on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 9, 70, 0xC4, 0x07); }, 2},
+      {"a border on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 9, 70, 0xC4, 0x07); }, 2},
       {"a highlighted blank on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 80, 80, ' ', 0x70); }, 2},
       {"a panel's colour on 24", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 9, 70, ' ', 0x1F); }, 2},
       {"24 all one colour", ColourKind::Sixteen, false, [](TextPage& p) { Fill(p, 24, 1, 80, ' ', 0x1F); }, 24},

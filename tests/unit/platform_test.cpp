@@ -1,5 +1,6 @@
-// Our PC: the page drops writes outside it, the profiles answer the BIOS questions as the
-// adapters would, the status port's retrace bits move, the heap keeps its budget.
+// Our PC's parts: the page drops writes outside it, the heap keeps its budget, the one-based tables stop at
+// a bad index, the console writes at its cursor, DOS files meet a fifo, a terminal and the printer; and the
+// display setting. The PC's own answers, and when it presents a frame, are tested in pc_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -76,47 +77,6 @@ TEST(TextPage, ARunWritesWhatItsBytesWouldWriteOneByOne) {
   }
 }
 
-TEST(Pc, ProfilesAnswerTheVideoQuestions) {
-  struct Case {
-    DisplayProfile profile;
-    uint8_t mode;
-    bool stateSize, addressing, egaInfo, combination;
-  };
-  const Case cases[] = {
-      {profiles::Vga(), 3, true, true, true, true},      {profiles::Ega(), 3, false, false, true, false},
-      {profiles::Mcga(), 3, false, true, false, true},   {profiles::Cga(), 3, false, false, false, false},
-      {profiles::Mono(), 7, false, false, false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.profile.Name);
-    TestHost host;
-    Pc pc(host, c.profile);
-    Registers r;
-    r.setAh(0x0F);
-    pc.Int10(r);
-    EXPECT_EQ(r.al(), c.mode);
-    r = Registers{};
-    r.ax = 0x1C00;
-    pc.Int10(r);
-    EXPECT_EQ(r.al() == 0x1C, c.stateSize);
-    r = Registers{};
-    r.ax = 0x1200;
-    r.setBl(0x32);
-    pc.Int10(r);
-    EXPECT_EQ(r.al() == 0x12, c.addressing);
-    r = Registers{};
-    r.setAh(0x12);
-    r.setBl(0x10);
-    r.cx = 0xFFFF;
-    pc.Int10(r);
-    EXPECT_EQ(r.cx != 0xFFFF, c.egaInfo);
-    r = Registers{};
-    r.ax = 0x1A00;
-    pc.Int10(r);
-    EXPECT_EQ(r.al() == 0x1A, c.combination);
-  }
-}
-
 // CORDALUNE_DISPLAY names the adapter and wins; unset or empty, NO_COLOR or a terminal without colours gives mono.
 TEST(Settings, DisplayFromTheSettingNoColorAndTheTerminal) {
   struct Case {
@@ -146,21 +106,6 @@ TEST(Settings, DisplayFromTheSettingNoColorAndTheTerminal) {
     EXPECT_STREQ(got->Name, c.profile);
     EXPECT_EQ(problem, "");
   }
-}
-
-TEST(Pc, RetraceBitsMove) {
-  TestHost host;
-  Pc pc(host, profiles::Cga());
-  int retrace = 0, vertical = 0;
-  for (int i = 0; i < 1000; ++i) {
-    uint8_t status = pc.InPort(Pc::StatusPort);
-    retrace += status & 0x01;
-    vertical += (status & 0x08) != 0;
-  }
-  EXPECT_GT(retrace, 0);
-  EXPECT_LT(retrace, 1000);
-  EXPECT_GT(vertical, 0);
-  EXPECT_EQ(pc.StatusPortReads(), 1000u);
 }
 
 TEST(Pc, HeapOverflowEndsTheProgramWithCode203) {
@@ -303,37 +248,6 @@ TEST(Files, ATerminalIsNeverWrittenAsAFile) {
 TEST(Files, DeviceInformationOfThePrinterTakesTheRawBit) {
   TestMachine m;
   m.program.browser.OpenPrinterDevice();
-  EXPECT_TRUE(m.pc.Files().PrinterRaw());
-}
-
-// INT 21h answers the device-information calls for the printer's handle and only for it.
-TEST(Files, DeviceInformationCallsAnswerOnlyForThePrinter) {
-  TestMachine m;
-  m.program.browser.OpenPrinterDevice();
-  const uint16_t printer = m.program.browser.PrinterDevice.Handle;
-  ASSERT_NE(printer, 0);
-  const struct {
-    const char* What;
-    uint16_t Ax, Bx, Dx;
-    uint16_t AxAfter, DxAfter;
-  } cases[] = {
-      {"read the printer's word", 0x4400, printer, 0, 0x4400, 0x80E0},
-      {"set the printer's word: the low byte only", 0x4401, printer, 0xFF20, 0x4401, 0xFF20},
-      {"read another handle", 0x4400, static_cast<uint16_t>(printer + 1), 0x1234, 6, 0x1234},
-      {"set another handle", 0x4401, 0, 0x0020, 6, 0x0020},
-      {"another IOCTL call", 0x4402, printer, 0x1234, 1, 0x1234},
-      {"another DOS function", 0x3D00, printer, 0x1234, 0x3D00, 0x1234},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.What);
-    Registers r;
-    r.ax = c.Ax;
-    r.bx = c.Bx;
-    r.dx = c.Dx;
-    m.pc.Int21(r);
-    EXPECT_EQ(r.ax, c.AxAfter);
-    EXPECT_EQ(r.dx, c.DxAfter);
-  }
   EXPECT_TRUE(m.pc.Files().PrinterRaw());
 }
 

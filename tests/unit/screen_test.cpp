@@ -1,4 +1,4 @@
-// The text screen on every display profile: detection, the cursor, cell writing and frames,
+// The text screen on every display profile: detection, the cursor, cell writing and borders,
 // the retrace wait, saved areas and panels. Screens are compared as rows of text.
 #include <gtest/gtest.h>
 
@@ -194,7 +194,7 @@ TEST_F(CellWriting, BlankAreaClipsOnlyTheRightEdge) {
   EXPECT_EQ(m.Row(6), std::string(80, '.'));
 }
 
-TEST_F(CellWriting, FramesInEveryStyle) {
+TEST_F(CellWriting, BordersInEveryStyle) {
   struct Case {
     int style;
     std::string top, middle, bottom;

@@ -51,13 +51,13 @@ std::vector<PcKey> Drain(KeyQueue& queue) {
   return keys;
 }
 
-std::vector<PcKey> Read(KeyReader& reader, const std::vector<std::string>& reads, bool timeOutBetween = true) {
+std::vector<PcKey> Read(KeyDecoder& decoder, const std::vector<std::string>& reads, bool timeOutBetween = true) {
   KeyQueue queue;
   for (const std::string& bytes : reads) {
-    reader.Feed(bytes, queue);
-    if (timeOutBetween && reader.Wait(25) >= 0) reader.TimeOut(queue);
+    decoder.Feed(bytes, queue);
+    if (timeOutBetween && decoder.Wait(25) >= 0) decoder.TimeOut(queue);
   }
-  if (reader.Wait(25) >= 0) reader.TimeOut(queue);
+  if (decoder.Wait(25) >= 0) decoder.TimeOut(queue);
   return Drain(queue);
 }
 
@@ -155,51 +155,51 @@ const Case Cases[] = {
     {"a reply broken by a key leaves the key", {"\033[?1\033[A"}, {Scan(0x48)}},
 };
 
-TEST(KeyReader, ReadsEachCase) {
+TEST(KeyDecoder, ReadsEachCase) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Name);
-    KeyReader reader(KeyTable::For(Terminfo));
-    EXPECT_EQ(Show(Read(reader, c.Reads, c.TimeOutBetweenReads)), Show(c.Expected));
+    KeyDecoder decoder(KeyTable::For(Terminfo));
+    EXPECT_EQ(Show(Read(decoder, c.Reads, c.TimeOutBetweenReads)), Show(c.Expected));
   }
 }
 
 // What is held waits the escape delay; a reply under way waits at least a second, whatever the delay.
-TEST(KeyReader, WaitsTheEscapeDelayForAKeyAndLongerForAReply) {
-  KeyReader reader(KeyTable::For(Terminfo));
+TEST(KeyDecoder, WaitsTheEscapeDelayForAKeyAndLongerForAReply) {
+  KeyDecoder decoder(KeyTable::For(Terminfo));
   KeyQueue queue;
-  EXPECT_EQ(reader.Wait(25), -1);
-  reader.Feed("\033", queue);
-  EXPECT_EQ(reader.Wait(25), 25);
-  EXPECT_EQ(reader.Wait(5000), 5000);
-  reader.Feed("[?2026", queue);
-  EXPECT_EQ(reader.Wait(0), KeyReader::ReplyWait);
-  EXPECT_EQ(reader.Wait(5000), 5000);
-  reader.Feed(";2$y", queue);
-  EXPECT_EQ(reader.Wait(25), -1);
+  EXPECT_EQ(decoder.Wait(25), -1);
+  decoder.Feed("\033", queue);
+  EXPECT_EQ(decoder.Wait(25), 25);
+  EXPECT_EQ(decoder.Wait(5000), 5000);
+  decoder.Feed("[?2026", queue);
+  EXPECT_EQ(decoder.Wait(0), KeyDecoder::ReplyWait);
+  EXPECT_EQ(decoder.Wait(5000), 5000);
+  decoder.Feed(";2$y", queue);
+  EXPECT_EQ(decoder.Wait(25), -1);
   EXPECT_TRUE(queue.Empty());
 }
 
 // A lone Esc waits the escape delay; once a sequence has begun (ESC [, ESC O, more of one), the rest of a
 // key split across reads, as over a slow link, is waited for at least as long as a reply.
-TEST(KeyReader, WaitsLongerForTheRestOfASequenceThanForALoneEsc) {
+TEST(KeyDecoder, WaitsLongerForTheRestOfASequenceThanForALoneEsc) {
   const struct {
     std::vector<std::string> Reads;
     int Wait;
   } Held[] = {
       {{"\033"}, 25},
       {{"\xC3"}, 25},
-      {{"\033", "["}, KeyReader::ReplyWait},
-      {{"\033["}, KeyReader::ReplyWait},
-      {{"\033O"}, KeyReader::ReplyWait},
-      {{"\033[1;"}, KeyReader::ReplyWait},
-      {{"\033[15"}, KeyReader::ReplyWait},
+      {{"\033", "["}, KeyDecoder::ReplyWait},
+      {{"\033["}, KeyDecoder::ReplyWait},
+      {{"\033O"}, KeyDecoder::ReplyWait},
+      {{"\033[1;"}, KeyDecoder::ReplyWait},
+      {{"\033[15"}, KeyDecoder::ReplyWait},
   };
   for (const auto& h : Held) {
     SCOPED_TRACE(testing::PrintToString(h.Reads));
-    KeyReader reader(KeyTable::For(Terminfo));
+    KeyDecoder decoder(KeyTable::For(Terminfo));
     KeyQueue queue;
-    for (const std::string& bytes : h.Reads) reader.Feed(bytes, queue);
-    EXPECT_EQ(reader.Wait(25), h.Wait);
+    for (const std::string& bytes : h.Reads) decoder.Feed(bytes, queue);
+    EXPECT_EQ(decoder.Wait(25), h.Wait);
     EXPECT_TRUE(queue.Empty());
   }
 }
@@ -207,16 +207,16 @@ TEST(KeyReader, WaitsLongerForTheRestOfASequenceThanForALoneEsc) {
 // An unterminated sequence is not held past what any key runs to: 64 KiB of digits after ESC [ in blocks
 // of 4 KiB hold a few bytes at most (past a reply's limit the digits count as typed), and the key after
 // them is read.
-TEST(KeyReader, HoldsNoMoreThanAKeyRunsTo) {
-  KeyReader reader(KeyTable::For(Terminfo));
+TEST(KeyDecoder, HoldsNoMoreThanAKeyRunsTo) {
+  KeyDecoder decoder(KeyTable::For(Terminfo));
   KeyQueue queue;
-  reader.Feed("\033[", queue);
+  decoder.Feed("\033[", queue);
   for (int block = 0; block < 16; ++block) {
-    reader.Feed(std::string(4096, '1'), queue);
-    ASSERT_LE(reader.Held(), KeyReader::KeyParameterLimit + 2) << "block " << block;
+    decoder.Feed(std::string(4096, '1'), queue);
+    ASSERT_LE(decoder.Held(), KeyDecoder::KeyParameterLimit + 2) << "block " << block;
   }
-  reader.Feed("\033[Bx", queue);
-  if (reader.Wait(25) >= 0) reader.TimeOut(queue);
+  decoder.Feed("\033[Bx", queue);
+  if (decoder.Wait(25) >= 0) decoder.TimeOut(queue);
   std::vector<PcKey> keys = Drain(queue);
   ASSERT_GE(keys.size(), 2u);
   EXPECT_EQ(Show({keys.end() - 2, keys.end()}), Show({Scan(0x50), Byte('x')}));
@@ -224,18 +224,18 @@ TEST(KeyReader, HoldsNoMoreThanAKeyRunsTo) {
 
 // A key whose Esc breaks off a reply, a string or an over-long sequence at the very start of what is left of a
 // read is read at once, not held for the escape delay or a reply's wait.
-TEST(KeyReader, AKeyThatBreaksOffASwallowedSequenceIsReadAtOnce) {
+TEST(KeyDecoder, AKeyThatBreaksOffASwallowedSequenceIsReadAtOnce) {
   const std::vector<std::vector<std::string>> cases = {
       {"\033]11;rgb", "\033[A"},
       {"\033[?1", "\033[A"},
-      {"\033[" + std::string(KeyReader::KeyParameterLimit, '1') + "\033[A"},
+      {"\033[" + std::string(KeyDecoder::KeyParameterLimit, '1') + "\033[A"},
   };
   for (const auto& reads : cases) {
     SCOPED_TRACE(testing::PrintToString(reads));
-    KeyReader reader(KeyTable::For(Terminfo));
+    KeyDecoder decoder(KeyTable::For(Terminfo));
     KeyQueue queue;
-    for (const std::string& read : reads) reader.Feed(read, queue);
-    EXPECT_EQ(reader.Held(), 0u);
+    for (const std::string& read : reads) decoder.Feed(read, queue);
+    EXPECT_EQ(decoder.Held(), 0u);
     EXPECT_EQ(Show(Drain(queue)), Show({Scan(0x48)}));
   }
 }
@@ -243,7 +243,7 @@ TEST(KeyReader, AKeyThatBreaksOffASwallowedSequenceIsReadAtOnce) {
 // Text between ESC [ 200 ~ and ESC [ 201 ~ is pasted: its characters queued as pasted ones, up to the
 // longest a field holds, and nothing else of it (a line break, a tab, an Esc), so that it never ends or
 // cancels a field. What follows the paste is typed as ever.
-TEST(KeyReader, PastedTextIsQueuedAsPastedCharactersOnly) {
+TEST(KeyDecoder, PastedTextIsQueuedAsPastedCharactersOnly) {
   const struct {
     const char* Name;
     std::vector<std::string> Reads;
@@ -260,13 +260,13 @@ TEST(KeyReader, PastedTextIsQueuedAsPastedCharactersOnly) {
   };
   for (const auto& p : Pastes) {
     SCOPED_TRACE(p.Name);
-    KeyReader reader(KeyTable::For(Terminfo));
+    KeyDecoder decoder(KeyTable::For(Terminfo));
     KeyQueue queue;
     for (std::size_t i = 0; i < p.Reads.size(); ++i) {
-      reader.Feed(p.Reads[i], queue);
+      decoder.Feed(p.Reads[i], queue);
       // Reads follow each other at once, but for the last row's: its end never comes.
       if (i + 1 == p.Reads.size() || std::string(p.Name).starts_with("a paste whose"))
-        if (reader.Wait(25) >= 0) reader.TimeOut(queue);
+        if (decoder.Wait(25) >= 0) decoder.TimeOut(queue);
     }
     std::string pasted;
     std::vector<PcKey> typed;
@@ -284,7 +284,7 @@ TEST(KeyReader, PastedTextIsQueuedAsPastedCharactersOnly) {
 }
 
 // The answer to the question whether the terminal knows synchronized output (DECRQM for mode 2026).
-TEST(KeyReader, TakesTheSynchronizedOutputReport) {
+TEST(KeyDecoder, TakesTheSynchronizedOutputReport) {
   const struct {
     const char* Reply;
     bool Reported;
@@ -295,19 +295,19 @@ TEST(KeyReader, TakesTheSynchronizedOutputReport) {
   };
   for (const auto& r : Replies) {
     SCOPED_TRACE(testing::PrintToString(r.Reply));
-    KeyReader reader(KeyTable::For(Terminfo));
-    EXPECT_FALSE(reader.SynchronizedOutputReported());
-    EXPECT_EQ(Show(Read(reader, {"a", r.Reply, "x"})), Show({Byte('a'), Byte('x')}));
-    EXPECT_EQ(reader.SynchronizedOutputReported(), r.Reported);
+    KeyDecoder decoder(KeyTable::For(Terminfo));
+    EXPECT_FALSE(decoder.SynchronizedOutputReported());
+    EXPECT_EQ(Show(Read(decoder, {"a", r.Reply, "x"})), Show({Byte('a'), Byte('x')}));
+    EXPECT_EQ(decoder.SynchronizedOutputReported(), r.Reported);
   }
 }
 
 // In a locale that is not UTF-8 each byte is the character the locale makes of it.
-TEST(KeyReader, ReadsSingleByteCharactersThroughTheLocalesTable) {
+TEST(KeyDecoder, ReadsSingleByteCharactersThroughTheLocalesTable) {
   std::array<char32_t, 256> latin1{};
   for (int b = 0; b < 256; ++b) latin1[b] = static_cast<char32_t>(b);
-  KeyReader reader(KeyTable::For(Terminfo), latin1);
-  EXPECT_EQ(Show(Read(reader, {"\xE9\xA3x\033OA"})), Show({Byte(0x82), Byte(0x9C), Byte('x'), Scan(0x48)}));
+  KeyDecoder decoder(KeyTable::For(Terminfo), latin1);
+  EXPECT_EQ(Show(Read(decoder, {"\xE9\xA3x\033OA"})), Show({Byte(0x82), Byte(0x9C), Byte('x'), Scan(0x48)}));
 }
 
 // The terminal type's key capabilities by their terminfo names, standard and extended.

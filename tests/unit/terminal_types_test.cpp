@@ -21,10 +21,10 @@ namespace {
 }
 
 std::vector<PcKey> Read(const TerminalDescription& d, const std::string& bytes) {
-  KeyReader reader(KeyTable::For(d.Keys));
+  KeyDecoder decoder(KeyTable::For(d.Keys));
   KeyQueue queue;
-  reader.Feed(bytes, queue);
-  if (reader.Wait(25) >= 0) reader.TimeOut(queue);
+  decoder.Feed(bytes, queue);
+  if (decoder.Wait(25) >= 0) decoder.TimeOut(queue);
   std::vector<PcKey> keys;
   while (!queue.Empty()) {
     uint8_t b = queue.Pop();

@@ -99,10 +99,10 @@ const std::map<std::string, std::string> CapabilityOfKeyName = {
 };
 
 std::vector<PcKey> Read(const KeyTable& table, const std::vector<std::string>& reads) {
-  KeyReader reader(table);
+  KeyDecoder decoder(table);
   KeyQueue queue;
-  for (const std::string& bytes : reads) reader.Feed(bytes, queue);
-  for (int i = 0; i < 4 && reader.Wait(25) >= 0; ++i) reader.TimeOut(queue);
+  for (const std::string& bytes : reads) decoder.Feed(bytes, queue);
+  for (int i = 0; i < 4 && decoder.Wait(25) >= 0; ++i) decoder.TimeOut(queue);
   std::vector<PcKey> keys;
   while (!queue.Empty()) {
     uint8_t b = queue.Pop();

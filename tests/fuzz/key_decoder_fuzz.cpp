@@ -1,6 +1,6 @@
-// The key reader against a table of known keys: the input picks keys (every key string of a few terminal
+// The key decoder against a table of known keys: the input picks keys (every key string of a few terminal
 // types, the common sequences, characters in UTF-8, Esc and Alt keys, the terminal's replies) and where the
-// reads between them are cut; the reader must give exactly the keys picked, however the bytes were cut.
+// reads between them are cut; the decoder must give exactly the keys picked, however the bytes were cut.
 // Esc and the Alt keys are followed by the escape delay, as a person types them; nothing else is. Pasted
 // characters count as the characters they are.
 #include <cstddef>
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const std::vector<Known> known = KnownKeys();
   static const KeyTable table = KeyTable::For(Capabilities);
   FuzzBytes in(data, size);
-  KeyReader reader(table);
+  KeyDecoder decoder(table);
   KeyQueue queue;
   std::vector<PcKey> expected;
   std::string pending;
@@ -96,14 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::size_t at = 0;
     while (at < pending.size()) {
       std::size_t n = cut == 0 ? pending.size() - at : std::min<std::size_t>(cut, pending.size() - at);
-      reader.Feed(std::string_view(pending).substr(at, n), queue);
+      decoder.Feed(std::string_view(pending).substr(at, n), queue);
       at += n;
     }
     pending.clear();
     if (delay)
-      for (int i = 0; reader.Wait(25) >= 0; ++i) {
+      for (int i = 0; decoder.Wait(25) >= 0; ++i) {
         FUZZ_CHECK(i < 64, "the delay passed and the wait went on");
-        reader.TimeOut(queue);
+        decoder.TimeOut(queue);
       }
   };
   while (in.More()) {

@@ -1,7 +1,8 @@
-// When the PC presents a frame: only when the page or the cursor changed, and then always before a pause
-// or a wait for input, but at most once a sixtieth of a second (17 ms on the millisecond clock) while keys
-// are read from a full buffer or looked for. The test host's clock is virtual; its looks for input can be
-// made to take time.
+// Our PC's own answers and rules: the BIOS video questions as each profile's adapter answers them, the
+// status port's retrace bits, DOS's device-information calls, and when a frame is presented: only when the
+// page or the cursor changed, and then always before a pause or a wait for input, but at most once a
+// sixtieth of a second (17 ms on the millisecond clock) while keys are read from a full buffer or looked
+// for. The test host's clock is virtual; its looks for input can be made to take time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,93 @@ std::string CountShown(const TextPage& frame) {
   std::string row;
   for (int column = 32; column <= 47; ++column) row += static_cast<char>(frame.CharAt(column, 25));
   return row;
+}
+
+TEST(Pc, ProfilesAnswerTheVideoQuestions) {
+  struct Case {
+    DisplayProfile profile;
+    uint8_t mode;
+    bool stateSize, addressing, egaInfo, combination;
+  };
+  const Case cases[] = {
+      {profiles::Vga(), 3, true, true, true, true},      {profiles::Ega(), 3, false, false, true, false},
+      {profiles::Mcga(), 3, false, true, false, true},   {profiles::Cga(), 3, false, false, false, false},
+      {profiles::Mono(), 7, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile.Name);
+    TestHost host;
+    Pc pc(host, c.profile);
+    Registers r;
+    r.setAh(0x0F);
+    pc.Int10(r);
+    EXPECT_EQ(r.al(), c.mode);
+    r = Registers{};
+    r.ax = 0x1C00;
+    pc.Int10(r);
+    EXPECT_EQ(r.al() == 0x1C, c.stateSize);
+    r = Registers{};
+    r.ax = 0x1200;
+    r.setBl(0x32);
+    pc.Int10(r);
+    EXPECT_EQ(r.al() == 0x12, c.addressing);
+    r = Registers{};
+    r.setAh(0x12);
+    r.setBl(0x10);
+    r.cx = 0xFFFF;
+    pc.Int10(r);
+    EXPECT_EQ(r.cx != 0xFFFF, c.egaInfo);
+    r = Registers{};
+    r.ax = 0x1A00;
+    pc.Int10(r);
+    EXPECT_EQ(r.al() == 0x1A, c.combination);
+  }
+}
+
+TEST(Pc, RetraceBitsMove) {
+  TestHost host;
+  Pc pc(host, profiles::Cga());
+  int retrace = 0, vertical = 0;
+  for (int i = 0; i < 1000; ++i) {
+    uint8_t status = pc.InPort(Pc::StatusPort);
+    retrace += status & 0x01;
+    vertical += (status & 0x08) != 0;
+  }
+  EXPECT_GT(retrace, 0);
+  EXPECT_LT(retrace, 1000);
+  EXPECT_GT(vertical, 0);
+  EXPECT_EQ(pc.StatusPortReads(), 1000u);
+}
+
+// INT 21h answers the device-information calls for the printer's handle and only for it.
+TEST(Files, DeviceInformationCallsAnswerOnlyForThePrinter) {
+  TestMachine m;
+  m.program.browser.OpenPrinterDevice();
+  const uint16_t printer = m.program.browser.PrinterDevice.Handle;
+  ASSERT_NE(printer, 0);
+  const struct {
+    const char* What;
+    uint16_t Ax, Bx, Dx;
+    uint16_t AxAfter, DxAfter;
+  } cases[] = {
+      {"read the printer's word", 0x4400, printer, 0, 0x4400, 0x80E0},
+      {"set the printer's word: the low byte only", 0x4401, printer, 0xFF20, 0x4401, 0xFF20},
+      {"read another handle", 0x4400, static_cast<uint16_t>(printer + 1), 0x1234, 6, 0x1234},
+      {"set another handle", 0x4401, 0, 0x0020, 6, 0x0020},
+      {"another IOCTL call", 0x4402, printer, 0x1234, 1, 0x1234},
+      {"another DOS function", 0x3D00, printer, 0x1234, 0x3D00, 0x1234},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Registers r;
+    r.ax = c.Ax;
+    r.bx = c.Bx;
+    r.dx = c.Dx;
+    m.pc.Int21(r);
+    EXPECT_EQ(r.ax, c.AxAfter);
+    EXPECT_EQ(r.dx, c.DxAfter);
+  }
+  EXPECT_TRUE(m.pc.Files().PrinterRaw());
 }
 
 TEST(Frames, APauseShowsWhatChangedBeforeItSleeps) {
