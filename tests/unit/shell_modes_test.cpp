@@ -178,7 +178,7 @@ TEST(Titles, NumberAlignedThenTheHeadingAsTheEntryPrints) {
     EXPECT_EQ(line, std::string(3 - number.size(), ' ') + number + "  " + entry.substr(0, entry.find('\n')));
   }
   std::string humour = plain_text::TitleList(store, 11);
-  EXPECT_EQ(humour.substr(0, 18), "303  Simultaneous\n");
+  EXPECT_EQ(humour.substr(0, 26), "303  Toast, Maid of Honor\n");
   EXPECT_EQ(NumbersOf(humour).size(), 10u);
 }
 
