@@ -653,32 +653,43 @@ TEST_F(SaveCommand, CreatingNeverCutsAFileThatAppearedMeanwhile) {
   EXPECT_EQ(Contents("late.txt"), "written by someone else");
 }
 
-// File modes bind only an unprivileged user, so the save runs in a child that drops root if it has it.
-// The child reports through its exit status: 1 question shown, 2 write error shown, 4 every key read.
-TEST_F(SaveCommand, ReadOnlyFileIsAskedAboutThenRefused) {
-  WriteFile("ro.txt", "old text\r\n");
-  fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec);
+// File modes bind only an unprivileged user, so such a save runs in a child that drops root if it has it. It
+// answers the append question with Y and gives what it saw as bits: 1 the question shown, 2 the write error
+// shown, 4 the keys read to keysLeft still waiting; -1 where root cannot become nobody.
+int SaveAsNobody(const std::string& name, std::size_t keysLeft) {
   constexpr int CannotDropRoot = 100;
   pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return -2;
   if (child == 0) {
     if (::geteuid() == 0) {
       const passwd* nobody = ::getpwnam("nobody");
       if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(CannotDropRoot);
     }
     Showing m;
-    m.Keys(Typed("ro.txt", {key::Enter, key::Ch('y'), key::Esc}));
+    m.Keys(Typed(name, {key::Enter, key::Ch('y'), key::Esc}));
     bool ran = m.Run([&] { m.browser.SaveCommand(); });
     ::_exit((m.Awaited(Question) ? 1 : 0) | (m.Awaited(Centred("File write error")) ? 2 : 0) |
-            (ran && m.host.Script.empty() ? 4 : 0));
+            (ran && m.host.Script.size() == keysLeft ? 4 : 0));
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == CannotDropRoot) GTEST_SKIP() << "running as root and cannot become nobody";
-  EXPECT_EQ(WEXITSTATUS(status), 7);
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+  return WEXITSTATUS(status) == CannotDropRoot ? -1 : WEXITSTATUS(status);
+}
+
+// Only the owner and root may go into the directory's files as they are; the others may look.
+void OpenDirectoryToOthers(const fs::path& dir) {
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+}
+
+// A read-only file: the question comes, then the write error.
+TEST_F(SaveCommand, ReadOnlyFileIsAskedAboutThenRefused) {
+  WriteFile("ro.txt", "old text\r\n");
+  fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  OpenDirectoryToOthers(dir_);
+  int seen = SaveAsNobody("ro.txt", 0);
+  if (seen == -1) GTEST_SKIP() << "running as root and cannot become nobody";
+  EXPECT_EQ(seen, 7);
   EXPECT_EQ(Contents("ro.txt"), "old text\r\n");
 }
 
@@ -757,33 +768,15 @@ TEST_F(SaveCommand, AppendingBesideAnotherWriterLosesNothingOfIt) {
   }
 }
 
-// A file that may be written but not read is appended to, without the look for an end-of-file mark.
-// As in the read-only case, the save runs in a child that drops root if it has it; its exit status says
-// 1 question shown, 2 write error shown, 4 every key read.
+// A file that may be written but not read is appended to, without the look for an end-of-file mark: the question
+// comes, no error, and Esc is left unread.
 TEST_F(SaveCommand, WriteOnlyFileIsAppendedTo) {
   WriteFile("wo.txt", "old text\x1A\r\n");
   fs::permissions("wo.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
-  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec);
-  constexpr int CannotDropRoot = 100;
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0) {
-      const passwd* nobody = ::getpwnam("nobody");
-      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(CannotDropRoot);
-    }
-    Showing m;
-    m.Keys(Typed("wo.txt", {key::Enter, key::Ch('y'), key::Esc}));
-    bool ran = m.Run([&] { m.browser.SaveCommand(); });
-    ::_exit((m.Awaited(Question) ? 1 : 0) | (m.Awaited(Centred("File write error")) ? 2 : 0) |
-            (ran && m.host.Script.size() == 1 ? 4 : 0));
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == CannotDropRoot) GTEST_SKIP() << "running as root and cannot become nobody";
-  EXPECT_EQ(WEXITSTATUS(status), 5);
+  OpenDirectoryToOthers(dir_);
+  int seen = SaveAsNobody("wo.txt", 1);
+  if (seen == -1) GTEST_SKIP() << "running as root and cannot become nobody";
+  EXPECT_EQ(seen, 5);
   fs::permissions("wo.txt", fs::perms::owner_read, fs::perm_options::add);
   EXPECT_EQ(Contents("wo.txt"), "old text\x1A\r\n" + Block);
 }

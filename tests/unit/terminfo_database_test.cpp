@@ -69,7 +69,8 @@ std::string Stripped(const char* name) {
   return text;
 }
 
-// Every string field of the table, by the capability it holds.
+// Every string field of the table, by the capability it holds: written out again here, not taken from the loader,
+// so that a field read from the wrong capability there shows as a difference from terminfo.
 const std::pair<const char*, std::string TerminalDescription::*> StringFields[] = {
     {"cup", &TerminalDescription::CursorAddress},     {"cuf", &TerminalDescription::CursorRight},
     {"ech", &TerminalDescription::EraseCharacters},   {"clear", &TerminalDescription::ClearScreen},
