@@ -147,6 +147,19 @@ class Opening(unittest.TestCase):
                     self.assertEqual(self.kept(), kept)
                 self.assertEqual([n for n in os.listdir(folder) if n != "last-entry"], [], "a temporary file left")
 
+    def assert_the_old_entry_stays(self, **session):
+        """Entry 5 kept: the reader resumes there, quits on 6 and cannot keep it; 5 stays, with no file beside it."""
+        with self.session("--resume", **session) as s:
+            s.wait_until(lambda: s.screen()[24].startswith(bar(5)), "entry 5")
+            self.assertEqual(s.stderr(), "")
+            s.keys("NPage")
+            s.wait_until(lambda: s.screen()[24].startswith(bar(6)), "entry 6")
+            s.keys("q")
+            self.assertEqual(s.wait_for_exit(), 0)
+            self.assertEqual(s.stderr(), "")
+        self.assertEqual(self.kept(), "5\n")
+        self.assertEqual(sorted(os.listdir(os.path.dirname(self.file))), ["last-entry"])
+
     @contextlib.contextmanager
     def mounted(self, options):
         os.makedirs(self.state, exist_ok=True)
@@ -171,31 +184,14 @@ class Opening(unittest.TestCase):
                             f.write(b"x" * 65536)
                 else:
                     subprocess.run(["mount", "-o", "remount," + options, self.state], check=True)
-                with self.session("--resume") as s:
-                    s.wait_until(lambda: s.screen()[24].startswith(bar(5)), "entry 5")
-                    self.assertEqual(s.stderr(), "")
-                    s.keys("NPage")
-                    s.wait_until(lambda: s.screen()[24].startswith(bar(6)), "entry 6")
-                    s.keys("q")
-                    self.assertEqual(s.wait_for_exit(), 0)
-                    self.assertEqual(s.stderr(), "")
-                self.assertEqual(self.kept(), "5\n")
-                self.assertEqual(sorted(os.listdir(os.path.dirname(self.file))), ["last-entry"])
+                self.assert_the_old_entry_stays()
 
     def test_past_a_file_size_limit_the_old_entry_stays(self):
         """The same write failure without a mount: each write past the limit fails (EFBIG)."""
         os.makedirs(os.path.dirname(self.file))
         with open(self.file, "w") as f:
             f.write("5\n")
-        with self.session("--resume", limit_blocks=0) as s:
-            s.wait_until(lambda: s.screen()[24].startswith(bar(5)), "entry 5")
-            s.keys("NPage")
-            s.wait_until(lambda: s.screen()[24].startswith(bar(6)), "entry 6")
-            s.keys("q")
-            self.assertEqual(s.wait_for_exit(), 0)
-            self.assertEqual(s.stderr(), "")
-        self.assertEqual(self.kept(), "5\n")
-        self.assertEqual(sorted(os.listdir(os.path.dirname(self.file))), ["last-entry"])
+        self.assert_the_old_entry_stays(limit_blocks=0)
 
 
 if __name__ == "__main__":
